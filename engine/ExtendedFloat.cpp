@@ -1,0 +1,258 @@
+#include "ExtendedFloat.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <stdexcept>
+
+#include "Errors.h"
+#include "ExtendedFloatDetail.h"
+
+namespace morvane::x87 {
+
+using detail::CountLeadingZeros;
+using detail::RoundPack;
+using detail::UInt128;
+using detail::Unpack;
+using detail::Unpacked;
+
+namespace {
+
+constexpr std::uint64_t kHalfLimb = std::uint64_t{1} << 63;
+
+// (-1)^sign * magnitude * 2^scale, rounded once.
+Extended FromScaledInteger(bool sign, UInt128 magnitude, std::int32_t scale) {
+    return RoundPack(sign, scale + 127, magnitude);
+}
+
+Extended SignedZero(bool sign) { return Extended{sign, 0, 0}; }
+
+// (-1)^sign * significand * 2^(exponent - 63), the unpacked form, rounded once.
+Extended PackSignificand(bool sign, std::int64_t exponent, std::uint64_t significand) {
+    return RoundPack(sign, static_cast<std::int32_t>(exponent), UInt128{significand} << 64);
+}
+
+// |a| rounded to a whole number, ties to even; empty when that is 2^64 or more.
+std::optional<UInt128> WholeMagnitude(const Unpacked& u) {
+    if (u.zero) return UInt128{0};
+    if (u.exponent >= 64) return std::nullopt;
+    if (u.exponent >= 63) return UInt128{u.significand} << (u.exponent - 63);
+    if (u.exponent < -1) return UInt128{0};
+    const int dropped = 63 - u.exponent;  // 1 to 64
+    const UInt128 sig = u.significand;
+    const UInt128 whole = sig >> dropped;
+    const UInt128 rest = sig & ((UInt128{1} << dropped) - 1);
+    const UInt128 half = UInt128{1} << (dropped - 1);
+    const bool up = rest > half || (rest == half && (whole & 1) != 0);
+    return whole + (up ? 1 : 0);
+}
+
+}  // namespace
+
+namespace detail {
+
+Unpacked Unpack(const Extended& x) {
+    if (x.significand == 0) return Unpacked{x.sign, true, 0, 0};
+    const int unbiased = std::max<int>(x.biasedExponent, 1) - Extended::kExponentBias;
+    const int shift = std::countl_zero(x.significand);
+    return Unpacked{x.sign, false, unbiased - shift, x.significand << shift};
+}
+
+Extended RoundPack(bool sign, std::int32_t exponent, UInt128 bits) {
+    if (bits == 0) return SignedZero(sign);
+    const int shift = CountLeadingZeros(bits);
+    bits <<= shift;
+    std::int64_t biased = std::int64_t{exponent} - shift + Extended::kExponentBias;
+    if (biased < 1) {
+        // Underflow is masked: denormalise, keeping what falls off as a sticky bit, then
+        // round once like any other result.
+        const std::int64_t drop = 1 - biased;
+        const bool lost = drop >= 128 || (bits & ((UInt128{1} << drop) - 1)) != 0;
+        bits = drop >= 128 ? UInt128{0} : bits >> drop;
+        if (lost) bits |= 1;
+        biased = 0;
+    }
+    auto high = static_cast<std::uint64_t>(bits >> 64);
+    const auto low = static_cast<std::uint64_t>(bits);
+    if (low > kHalfLimb || (low == kHalfLimb && (high & 1) != 0)) {
+        ++high;
+        if (high == 0) {
+            high = kHalfLimb;
+            ++biased;
+        } else if (biased == 0 && (high & kHalfLimb) != 0) {
+            biased = 1;  // a denormal rounded up to the smallest normal
+        }
+    }
+    if (biased > Extended::kMaxBiasedExponent) throw EOverflow();
+    return Extended{sign, static_cast<std::uint16_t>(biased), high};
+}
+
+}  // namespace detail
+
+Extended FromInt64(std::int64_t value) {
+    const bool negative = value < 0;
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    return FromScaledInteger(negative, magnitude, 0);
+}
+
+Extended FromDouble(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const bool sign = (bits >> 63) != 0;
+    const auto field = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    if (field == 0x7FF) throw std::invalid_argument("FromDouble: not a finite double");
+    if (field == 0) return FromScaledInteger(sign, fraction, -1074);
+    return FromScaledInteger(sign, fraction | (std::uint64_t{1} << 52), field - 1075);
+}
+
+Extended One() { return Extended{false, Extended::kExponentBias, kHalfLimb}; }
+Extended Ln2() { return Extended{false, Extended::kExponentBias - 1, 0xB17217F7D1CF79ACull}; }
+Extended Log2E() { return Extended{false, Extended::kExponentBias, 0xB8AA3B295C17F0BCull}; }
+
+Extended Add(const Extended& a, const Extended& b) {
+    Unpacked x = Unpack(a);
+    Unpacked y = Unpack(b);
+    if (x.zero && y.zero) return SignedZero(x.sign && y.sign);
+    if (x.zero) return b;
+    if (y.zero) return a;
+    if (y.exponent > x.exponent || (y.exponent == x.exponent && y.significand > x.significand))
+        std::swap(x, y);
+    // Significands at bits 126..63: a carry bit above, 63 guard bits below.
+    const UInt128 larger = UInt128{x.significand} << 63;
+    UInt128 smaller = UInt128{y.significand} << 63;
+    const std::int64_t distance = std::int64_t{x.exponent} - y.exponent;
+    if (distance >= 127) {
+        smaller = 1;
+    } else if (distance > 0) {
+        const bool lost = (smaller & ((UInt128{1} << distance) - 1)) != 0;
+        smaller = (smaller >> distance) | (lost ? 1 : 0);
+    }
+    if (x.sign == y.sign) return RoundPack(x.sign, x.exponent + 1, larger + smaller);
+    const UInt128 difference = larger - smaller;
+    if (difference == 0) return SignedZero(false);  // exact cancellation gives +0 when nearest
+    return RoundPack(x.sign, x.exponent + 1, difference);
+}
+
+Extended Subtract(const Extended& a, const Extended& b) { return Add(a, Negate(b)); }
+
+Extended Multiply(const Extended& a, const Extended& b) {
+    const Unpacked x = Unpack(a);
+    const Unpacked y = Unpack(b);
+    const bool sign = x.sign != y.sign;
+    if (x.zero || y.zero) return SignedZero(sign);
+    const UInt128 product = UInt128{x.significand} * y.significand;
+    return RoundPack(sign, x.exponent + y.exponent + 1, product);
+}
+
+Extended Half(const Extended& a) {
+    const Unpacked x = Unpack(a);
+    if (x.zero) return a;
+    return PackSignificand(x.sign, std::int64_t{x.exponent} - 1, x.significand);
+}
+
+Extended Negate(const Extended& a) { return Extended{!a.sign, a.biasedExponent, a.significand}; }
+
+Extended RoundToWhole(const Extended& a) {
+    const Unpacked x = Unpack(a);
+    if (x.zero || x.exponent >= 63) return a;  // already whole
+    const UInt128 whole = *WholeMagnitude(x);
+    return whole == 0 ? SignedZero(x.sign) : FromScaledInteger(x.sign, whole, 0);
+}
+
+Extended Scale(const Extended& a, const Extended& n) {
+    const Unpacked x = Unpack(a);
+    if (x.zero) return a;
+    const Unpacked s = Unpack(n);
+    // Truncate the scale toward zero; beyond this clamp every result over- or underflows.
+    constexpr std::int32_t kClamp = 1 << 20;
+    std::int32_t steps = 0;
+    if (!s.zero && s.exponent >= 0) {
+        steps = s.exponent >= 20 ? kClamp
+                                 : static_cast<std::int32_t>(s.significand >> (63 - s.exponent));
+        if (s.sign) steps = -steps;
+    }
+    return PackSignificand(x.sign, std::int64_t{x.exponent} + steps, x.significand);
+}
+
+Extended YLog2X(const Extended& y, const Extended& x) {
+    const Unpacked ux = Unpack(x);
+    const Unpacked uy = Unpack(y);
+    if (ux.zero) {
+        if (uy.zero) throw EInvalidOp();
+        throw EZeroDivide();
+    }
+    if (ux.sign) throw EInvalidOp();
+    return detail::YLog2XSlow(y, x);
+}
+
+Extended TwoToXMinusOne(const Extended& x) {
+    if (const std::optional<Extended> quick = detail::TwoToXMinusOneFast(x)) return *quick;
+    return detail::TwoToXMinusOneSlow(x);
+}
+
+std::int64_t RoundToInt64(const Extended& a) {
+    const Unpacked x = Unpack(a);
+    const std::optional<UInt128> whole = WholeMagnitude(x);
+    constexpr UInt128 kLimit = UInt128{1} << 63;  // |INT64_MIN|
+    if (!whole || *whole > kLimit || (*whole == kLimit && !x.sign)) throw EInvalidOp();
+    const auto magnitude = static_cast<std::uint64_t>(*whole);
+    return static_cast<std::int64_t>(x.sign ? 0 - magnitude : magnitude);
+}
+
+double ToDouble(const Extended& a) {
+    const Unpacked x = Unpack(a);
+    if (x.zero) return std::bit_cast<double>(std::uint64_t{x.sign} << 63);
+    // The weight of the double's last significand bit: 2^(exponent - 52), or 2^-1074 for
+    // denormals. Round the significand to that bit.
+    const std::int64_t lastBit = std::max<std::int64_t>(std::int64_t{x.exponent} - 52, -1074);
+    const std::int64_t drop = lastBit - (std::int64_t{x.exponent} - 63);  // >= 11
+    std::uint64_t kept = 0;
+    if (drop < 64) {
+        const std::uint64_t rest = x.significand & ((std::uint64_t{1} << drop) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+        kept = x.significand >> drop;
+        if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
+    } else if (drop == 64) {
+        kept = x.significand > kHalfLimb ? 1 : 0;  // a tie goes to the even zero
+    }
+    std::int64_t field = lastBit + 52 + 1023;
+    if (kept >> 53 != 0) {  // rounding carried into a new binade
+        kept >>= 1;
+        ++field;
+    }
+    if (kept >> 52 == 0) field = 0;  // denormal, or rounded to zero
+    if (field >= 0x7FF) throw EOverflow();
+    const std::uint64_t bits = (std::uint64_t{x.sign} << 63) |
+                               (static_cast<std::uint64_t>(field) << 52) |
+                               (kept & ((std::uint64_t{1} << 52) - 1));
+    return std::bit_cast<double>(bits);
+}
+
+double StoreAsDouble(std::int64_t value) { return ToDouble(FromInt64(value)); }
+
+std::weak_ordering Compare(const Extended& a, const Extended& b) {
+    const Unpacked x = Unpack(a);
+    const Unpacked y = Unpack(b);
+    if (x.zero && y.zero) return std::weak_ordering::equivalent;
+    const int signX = x.zero ? 0 : (x.sign ? -1 : 1);
+    const int signY = y.zero ? 0 : (y.sign ? -1 : 1);
+    if (signX != signY) return signX <=> signY;
+    const std::weak_ordering magnitude = x.exponent != y.exponent
+                                             ? x.exponent <=> y.exponent
+                                             : x.significand <=> y.significand;
+    return signX < 0 ? 0 <=> magnitude : magnitude;
+}
+
+std::weak_ordering CompareIntegerWithDouble(std::int64_t i, double d) {
+    return Compare(FromInt64(i), FromDouble(d));
+}
+
+std::string DecimalText(std::int64_t value) {
+    char buffer[24];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)error;  // 24 characters always suffice
+    return std::string(buffer, end);
+}
+
+}  // namespace morvane::x87

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace morvane {
+
+// What the engine sees of the main window: the entry field, the working and powers lists and
+// the result field. The window provides it; so do the tests and the command-line tool.
+class MainFormView {
+public:
+    virtual ~MainFormView() = default;
+
+    // Edit1: the whole entry text, exactly as typed.
+    virtual std::string EntryText() const = 0;
+    // Memo1 and Memo2: the line becomes the list's last line, scrolled into view.
+    virtual void AppendWorkingLine(const std::string& line) = 0;
+    virtual void AppendPowersLine(const std::string& line) = 0;
+    // Edit2: replaces the whole result text.
+    virtual void SetResultText(const std::string& text) = 0;
+};
+
+// The main window as the engine reaches it.
+extern MainFormView* Form1;
+
+}  // namespace morvane

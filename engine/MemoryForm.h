@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "MainFormView.h"
+
+namespace morvane {
+
+// A main window held in memory, for conversions without a screen. While it lives the engine
+// writes to it; the window it replaced is restored afterwards.
+class MemoryForm final : public MainFormView {
+public:
+    explicit MemoryForm(std::string entry = {}) : entry_(std::move(entry)), previous_(Form1) {
+        Form1 = this;
+    }
+    ~MemoryForm() override { Form1 = previous_; }
+    MemoryForm(const MemoryForm&) = delete;
+    MemoryForm& operator=(const MemoryForm&) = delete;
+
+    std::string EntryText() const override { return entry_; }
+    void AppendWorkingLine(const std::string& line) override { working.push_back(line); }
+    void AppendPowersLine(const std::string& line) override { powers.push_back(line); }
+    void SetResultText(const std::string& text) override { result = text; }
+
+    void SetEntry(std::string entry) { entry_ = std::move(entry); }
+    // What the Solve command empties before each conversion.
+    void ClearOutput() {
+        working.clear();
+        powers.clear();
+        result.reset();
+    }
+
+    std::vector<std::string> working;
+    std::vector<std::string> powers;
+    std::optional<std::string> result;  // empty until the engine sets it
+
+private:
+    std::string entry_;
+    MainFormView* previous_;
+};
+
+}  // namespace morvane

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ExtendedFloat.h"
+
+namespace morvane {
+
+// 3^n as e^(n ln 3), in eight extended-precision steps, before rounding to a whole number.
+// n holds a whole number from 0 to 40. Never raises.
+x87::Extended RawPowerOfThree(const x87::Extended& n);
+x87::Extended RawPowerOfThree(double n);
+
+// RawPowerOfThree(n) rounded to the nearest 64-bit integer: 3^n for n up to 37, 3 less for 38
+// and 39, and EInvalidOp for 40, whose power does not fit.
+std::int64_t PowerOfThree(const x87::Extended& n);
+std::int64_t PowerOfThree(double n);
+
+// ln 3 as the first step forms it: y log2 x with y = ln 2 and x = 3.
+const x87::Extended& LnThree();
+
+}  // namespace morvane

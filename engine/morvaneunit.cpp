@@ -1,0 +1,161 @@
+#include "morvaneunit.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "EntryNumber.h"
+#include "ExtendedFloat.h"
+#include "MainFormView.h"
+#include "PowerOfThree.h"
+
+namespace morvane {
+
+MainFormView* Form1 = nullptr;
+
+namespace {
+
+using namespace x87;
+
+// The conversion's state. It lives as long as the process and every Solve resets it.
+double Value = 0;       // the remainder; its magnitude while a negative step runs
+double Exponent = 0;    // the exponent a search is looking at
+double Difference = 0;  // how far the power that ended a search lies above the magnitude
+bool Done = false;
+std::string Digits;     // the result, the digit of 3^k at position 40 - k
+
+constexpr std::size_t kDigitCount = 40;
+
+enum class Sign { Plus, Minus };
+
+void WriteTerm(Sign sign, std::int64_t power, std::int64_t k, std::int64_t position) {
+    const bool plus = sign == Sign::Plus;
+    Form1->AppendWorkingLine((plus ? " + " : " - ") + DecimalText(power));
+    Form1->AppendPowersLine((plus ? " + 3^" : " - 3^") + DecimalText(k));
+    Digits.at(static_cast<std::size_t>(position - 1)) = plus ? '+' : '-';
+}
+
+Extended Whole(std::int64_t v) { return FromInt64(v); }
+
+// A term 3^k that leaves a remainder: write it and take it off the magnitude in Value.
+void TakeTerm(Sign sign, const Extended& k, const Extended& position) {
+    WriteTerm(sign, PowerOfThree(k), RoundToInt64(k), RoundToInt64(position));
+    Value = StoreAsDouble(RoundToInt64(FromDouble(Value) - RawPowerOfThree(k)));
+}
+
+Extended Upper() { return FromDouble(Exponent); }
+Extended Lower() { return FromDouble(Exponent) - One(); }
+
+void UpperPlusTerm() { TakeTerm(Sign::Plus, Upper(), Whole(40) - FromDouble(Exponent)); }
+void LowerPlusTerm() { TakeTerm(Sign::Plus, Lower(), Whole(41) - FromDouble(Exponent)); }
+void UpperMinusTerm() { TakeTerm(Sign::Minus, Upper(), Whole(40) - FromDouble(Exponent)); }
+void LowerMinusTerm() { TakeTerm(Sign::Minus, Lower(), Whole(41) - FromDouble(Exponent)); }
+
+// Finds the power for the magnitude in Value and writes its term: the exact power, which ends
+// the conversion, or the nearer of the powers on either side of the magnitude.
+void SearchAndWriteTerm(Sign sign) {
+    Exponent = 0;
+    for (;;) {
+        if (CompareIntegerWithDouble(PowerOfThree(Exponent), Value) == 0) {
+            WriteTerm(sign, PowerOfThree(Exponent), RoundToInt64(FromDouble(Exponent)),
+                      RoundToInt64(Whole(40) - FromDouble(Exponent)));
+            Done = true;
+            return;
+        }
+        Exponent = ToDouble(FromDouble(Exponent) + One());
+        if (CompareIntegerWithDouble(PowerOfThree(Exponent), Value) > 0) break;
+    }
+    const Extended raw = RawPowerOfThree(Exponent);
+    Difference = StoreAsDouble(RoundToInt64(raw - FromDouble(Value)));
+    const std::int64_t bound = RoundToInt64(Half(raw - One()));
+    const bool upper = CompareIntegerWithDouble(bound, Difference) >= 0;  // a tie takes 3^n
+    if (sign == Sign::Plus)
+        upper ? UpperPlusTerm() : LowerPlusTerm();
+    else
+        upper ? UpperMinusTerm() : LowerMinusTerm();
+}
+
+double Negated(double v) { return ToDouble(Negate(FromDouble(v))); }
+
+void PositiveStep() { SearchAndWriteTerm(Sign::Plus); }
+
+void NegativeStep() {
+    Value = Negated(Value);
+    SearchAndWriteTerm(Sign::Minus);
+    if (!Done) Value = Negated(Value);
+}
+
+void SolveStep() {
+    const std::weak_ordering sign = Compare(FromDouble(Value), Whole(0));
+    if (sign < 0) {
+        NegativeStep();
+    } else if (sign == 0) {
+        Form1->AppendWorkingLine("0");
+        Form1->AppendPowersLine("???");
+        Digits = "???";
+        Done = true;
+    } else {
+        PositiveStep();
+    }
+}
+
+constexpr std::int64_t ExactPowerOfThree(int k) {
+    std::int64_t power = 1;
+    for (int i = 0; i < k; ++i) power *= 3;
+    return power;
+}
+
+// Beyond 2^53 the stored double no longer is the entry and every remainder would be rounded
+// again: the floating-point steps miss the entry and can cycle forever. Entries there whose
+// double still lies within 3^39 are converted on the exact integer instead.
+bool NeedsExactSteps(std::int64_t entry) {
+    constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+    const std::uint64_t magnitude =
+        entry < 0 ? 0 - static_cast<std::uint64_t>(entry) : static_cast<std::uint64_t>(entry);
+    if (magnitude <= kExactLimit) return false;
+    const double storedMagnitude = entry < 0 ? Negated(Value) : Value;
+    return CompareIntegerWithDouble(PowerOfThree(39.0), storedMagnitude) >= 0;
+}
+
+// The balanced-ternary digits of the entry, written from the highest term down with the
+// exact powers, so that the terms add up to the number typed.
+void SolveExactly(std::int64_t entry) {
+    const bool negative = entry < 0;
+    std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(entry) : static_cast<std::uint64_t>(entry);
+    std::array<int, kDigitCount> trits{};  // of the magnitude, 3^0 first
+    for (std::size_t k = 0; magnitude != 0; ++k) {
+        const auto rest = static_cast<int>(magnitude % 3);
+        magnitude /= 3;
+        trits.at(k) = rest == 2 ? -1 : rest;
+        if (rest == 2) ++magnitude;
+    }
+    for (int k = static_cast<int>(kDigitCount) - 1; k >= 0; --k) {
+        const int trit = trits[static_cast<std::size_t>(k)];
+        if (trit == 0) continue;
+        const Sign sign = (trit > 0) != negative ? Sign::Plus : Sign::Minus;
+        WriteTerm(sign, ExactPowerOfThree(k), k, static_cast<std::int64_t>(kDigitCount) - k);
+    }
+    Done = true;
+}
+
+}  // namespace
+
+void Solve() {
+    Exponent = 0;
+    Difference = 0;
+    const std::string text = Form1->EntryText();
+    const std::int64_t entry = ParseEntryNumber(text);
+    Value = StoreAsDouble(entry);
+    Done = false;
+    Form1->AppendWorkingLine(text + " =");
+    Form1->AppendPowersLine(text + " =");
+    Digits.assign(kDigitCount, '0');
+    if (NeedsExactSteps(entry))
+        SolveExactly(entry);
+    else
+        while (!Done) SolveStep();
+    Form1->SetResultText(Digits);
+}
+
+}  // namespace morvane
