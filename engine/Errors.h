@@ -8,8 +8,13 @@ namespace morvane {
 // Every failure the system reports is one of these: a message and nothing else.
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
-    std::string Message() const { return what(); }
+    explicit Exception(const std::string& message)
+        : std::runtime_error(message), message_(message) {}
+    // The whole message; what() would stop at the first NUL an entry text may hold.
+    const std::string& Message() const { return message_; }
+
+private:
+    std::string message_;
 };
 
 // The entry text is not a whole number the reading rule accepts.

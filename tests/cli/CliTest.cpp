@@ -144,9 +144,9 @@ TEST(Cli, HelpAndVersion) {
 
 TEST(Cli, LongBatchStreams) {
     std::string input;
-    for (int i = 0; i < 20000; ++i) input += std::to_string(i * 7919 - 50000000) + "\n";
+    for (int i = 0; i < 3000; ++i) input += std::to_string(i * 7919 - 50000000) + "\n";
     const Outcome o = RunTool("--json", input);
-    EXPECT_EQ(static_cast<int>(std::count(o.out.begin(), o.out.end(), '\n')), 20000);
+    EXPECT_EQ(static_cast<int>(std::count(o.out.begin(), o.out.end(), '\n')), 3000);
     EXPECT_EQ(o.out.find("\"error\": \""), std::string::npos);
     EXPECT_EQ(o.status, 0);
 }

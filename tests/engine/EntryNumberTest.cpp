@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values("", "   ", "$10000000000000000", "x1F", "$", "0x", "$G",
                       "9223372036854775808", "9223372036854775809", "-9223372036854775809",
                       "9999999999999999999", "12 ", "1 2", "- 5", "+-5", "-", "1.5", "1e5",
-                      "1,000", "12a", "abc", "\t12", "0x 1", "$-1", "%d%s%n", "12\n"));
+                      "1,000", "12a", "abc", "\t12", "0x 1", "$-1", "%d%s%n", "12\n",
+                      std::string("1\0" "2", 3)));  // the message keeps what follows a NUL
 
 TEST(ReadingRule, AgreesWithExactArithmeticOnGeneratedTexts) {
     // Texts from the characters that matter, checked against the rule restated on exact values.

@@ -177,7 +177,7 @@ std::vector<std::int64_t> SampleEntries() {
     for (int i = 0; i < 6000; ++i) {
         std::uint64_t m = rng() >> (rng() % 64);
         if (i % 4 == 0) m = (std::uint64_t{1} << 53) + (rng() % 5) - 2;  // around 2^53
-        if (i % 4 == 1) m = reference::kLargestConverted - (rng() >> (rng() % 64 + 2));
+        if (i % 4 == 1) m = reference::kLargestConverted - (rng() >> (rng() % 62 + 2));
         const auto v = static_cast<std::int64_t>(m);
         entries.push_back(rng() % 2 ? v : static_cast<std::int64_t>(0 - m));
     }
