@@ -1,0 +1,92 @@
+#include "Application.h"
+
+#include <QIcon>
+#include <QMessageBox>
+#include <QProxyStyle>
+#include <QWidget>
+
+#include "Errors.h"
+
+TApplication* Application = nullptr;
+
+namespace morvane::platform {
+
+ProgramArguments::ProgramArguments(const char* programName)
+    : argv{const_cast<char*>(programName), nullptr} {}
+
+namespace {
+
+// Hints come up after 500 ms of rest over a control.
+class HintTiming : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ToolTip_WakeUpDelay) return 500;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QString MessageOf(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const morvane::Exception*>(&error))
+        return QString::fromStdString(ReportText(own->Message()));
+    return QString::fromStdString(ReportText(error.what()));
+}
+
+}  // namespace
+}  // namespace morvane::platform
+
+TApplication::TApplication(const char* programName)
+    : ProgramArguments(programName), QApplication(argc, argv) {
+    Application = this;
+    setStyle(new morvane::platform::HintTiming);  // the application takes ownership
+    setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.ico")));
+}
+
+TApplication::~TApplication() {
+    forms_.clear();
+    Application = nullptr;
+}
+
+int TApplication::Run(ShowCommand show) {
+    if (mainForm_) {
+        switch (show) {
+            case ShowCommand::Maximized:
+                mainForm_->showMaximized();
+                break;
+            case ShowCommand::MinimizedNotActivated:
+                mainForm_->setAttribute(Qt::WA_ShowWithoutActivating);
+                mainForm_->showMinimized();
+                break;
+            case ShowCommand::Normal:
+                mainForm_->show();
+                break;
+        }
+    }
+    const int status = exec();
+    forms_.clear();
+    mainForm_ = nullptr;
+    return status;
+}
+
+void TApplication::ShowException(const std::exception& error) {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    const QPointer<QWidget> focus = focusWidget();
+    QWidget* const active = activeWindow();
+
+    QMessageBox box(QMessageBox::Critical, title_, morvane::platform::MessageOf(error),
+                    QMessageBox::Ok, active);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+
+    if (active) active->activateWindow();
+    if (focus) focus->setFocus(Qt::OtherFocusReason);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(error);
+        return true;
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+// How the launcher asked for the main window to be shown.
+enum class ShowCommand {
+    Normal = 1,
+    Maximized = 3,
+    MinimizedNotActivated = 7,
+};
+
+namespace morvane::platform {
+// QApplication keeps a reference to argc and argv for its whole life, so they are held here,
+// in a base constructed before it.
+struct ProgramArguments {
+    explicit ProgramArguments(const char* programName);
+    int argc = 1;
+    char* argv[2];
+};
+}  // namespace morvane::platform
+
+// The application object: its title and help file name, the main window, the message loop,
+// and the default error report for whatever an event handler throws.
+class TApplication : private morvane::platform::ProgramArguments, public QApplication {
+public:
+    // The program reads no command line: Qt is handed the program name alone.
+    explicit TApplication(const char* programName);
+    ~TApplication() override;
+
+    QString Title() const { return title_; }
+    void SetTitle(const QString& title) { title_ = title; }
+    QString HelpFile() const { return helpFile_; }
+    void SetHelpFile(const QString& name) { helpFile_ = name; }
+
+    // Creates a form owned by the application; the first one becomes the main window.
+    template <class Form>
+    void CreateForm(Form*& reference) {
+        auto form = std::make_unique<Form>();
+        reference = form.get();
+        if (!mainForm_) mainForm_ = form.get();
+        forms_.push_back(std::move(form));
+    }
+    QWidget* MainForm() const { return mainForm_; }
+
+    // Shows the main window as asked and runs the message loop until it closes; then destroys
+    // the forms, and with them every window they own.
+    int Run(ShowCommand show = ShowCommand::Normal);
+
+    // The default error report: cancels any mouse capture, then shows the message (with the
+    // period rule) in a modal stop box captioned with the title. Focus returns afterwards.
+    void ShowException(const std::exception& error);
+
+    // Runs an event handler, reporting what it throws, so that no exception crosses Qt's
+    // signal code.
+    template <class Handler>
+    void Guarded(Handler&& handler) {
+        try {
+            std::forward<Handler>(handler)();
+        } catch (const std::exception& error) {
+            ShowException(error);
+        }
+    }
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    QString title_;
+    QString helpFile_;
+    QWidget* mainForm_ = nullptr;
+    std::vector<std::unique_ptr<QWidget>> forms_;
+};
+
+// The application object, from its creation to its destruction.
+extern TApplication* Application;

@@ -1,0 +1,352 @@
+// The main window under the offscreen platform: the SOLVE command, the error report, the
+// keyboard, and the window as designed.
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyleOptionFrame>
+#include <QTest>
+
+#include "Application.h"
+#include "Unit1.h"
+#include "UiTestSupport.h"
+
+namespace {
+
+QString Lines(std::initializer_list<const char*> lines) {
+    QStringList list;
+    for (const char* l : lines) list << QString::fromLatin1(l);
+    return list.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    TForm1* form() const { return Form1; }
+
+    void Enter(const QString& entry) {
+        form()->Edit1->setText(entry);
+        QTest::mouseClick(form()->SolveButton, Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(Form1);
+        form()->show();
+        QApplication::setActiveWindow(form());
+        QVERIFY(QTest::qWaitForWindowActive(form()));
+    }
+
+    void init() {
+        form()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form()));
+        form()->Edit1->clear();
+        form()->Memo1->clear();
+        form()->Memo2->clear();
+        form()->Edit2->clear();
+        form()->Edit1->setFocus();
+    }
+
+    void solveShowsTheWorking_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("byEnter");
+        QTest::addColumn<QString>("working");
+        QTest::addColumn<QString>("powers");
+        QTest::addColumn<QString>("result");
+        const QString hundredWorking = Lines({"100 =", " + 81", " + 27", " - 9", " + 1"});
+        const QString hundredPowers = Lines({"100 =", " + 3^4", " + 3^3", " - 3^2", " + 3^0"});
+        const QString hundredResult = QString(35, '0') + "++-0+";
+        QTest::newRow("click") << "100" << false << hundredWorking << hundredPowers << hundredResult;
+        QTest::newRow("enter") << "100" << true << hundredWorking << hundredPowers << hundredResult;
+        QTest::newRow("zero") << "0" << false << Lines({"0 =", "0"}) << Lines({"0 =", "???"})
+                              << "???";
+        QTest::newRow("hex as typed") << "$1F" << true << Lines({"$1F =", " + 27", " + 3", " + 1"})
+                                      << Lines({"$1F =", " + 3^3", " + 3^1", " + 3^0"})
+                                      << QString(36, '0') + "+0++";
+    }
+
+    void solveShowsTheWorking() {
+        QFETCH(QString, entry);
+        QFETCH(bool, byEnter);
+        QFETCH(QString, working);
+        QFETCH(QString, powers);
+        QFETCH(QString, result);
+        form()->Edit1->setText(entry);
+        if (byEnter)
+            QTest::keyClick(form()->Edit1, Qt::Key_Return);
+        else
+            QTest::mouseClick(form()->SolveButton, Qt::LeftButton);
+        QCOMPARE(form()->Memo1->toPlainText(), working);
+        QCOMPARE(form()->Memo2->toPlainText(), powers);
+        QCOMPARE(form()->Edit2->text(), result);
+        QCOMPARE(form()->Edit1->text(), entry);
+    }
+
+    void solveTwiceShowsTheWorkingOnce() {
+        Enter("5");
+        Enter("5");
+        QCOMPARE(form()->Memo1->toPlainText(), Lines({"5 =", " + 9", " - 3", " - 1"}));
+        QCOMPARE(form()->Memo2->toPlainText(), Lines({"5 =", " + 3^2", " - 3^1", " - 3^0"}));
+        QCOMPARE(form()->Edit2->text(), QString(37, '0') + "+--");
+        QCOMPARE(form()->Edit1->text(), QStringLiteral("5"));  // the entry is never changed
+    }
+
+    void emptyEntryLeavesThePreviousOutput() {
+        Enter("27");
+        Enter("");
+        QCOMPARE(form()->Memo1->toPlainText(), Lines({"27 =", " + 27"}));
+        QCOMPARE(form()->Edit2->text(), QString(36, '0') + "+000");
+    }
+
+    void errorsReachTheReport_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("working");
+        QTest::newRow("letters") << "12a" << "'12a' is not a valid integer value." << "";
+        QTest::newRow("blanks") << "   " << "'   ' is not a valid integer value." << "";
+        QTest::newRow("trailing blank") << "12 " << "'12 ' is not a valid integer value." << "";
+        QTest::newRow("out of range") << "9223372036854775808"
+                                      << "'9223372036854775808' is not a valid integer value." << "";
+        QTest::newRow("beyond 3^39") << "9223372036854775807" << "Invalid floating point operation."
+                                     << "9223372036854775807 =";
+        QTest::newRow("negative beyond") << "-$8000000000000000" << "Invalid floating point operation."
+                                         << "-$8000000000000000 =";
+    }
+
+    void errorsReachTheReport() {
+        QFETCH(QString, entry);
+        QFETCH(QString, message);
+        QFETCH(QString, working);
+        Enter("100");  // output to be emptied
+        form()->Edit1->setText(entry);
+        form()->Edit1->setFocus();
+        const ReportSeen seen =
+            AnswerReport([&] { QTest::keyClick(form()->Edit1, Qt::Key_Return); });
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.title, QStringLiteral("Morvane"));
+        QCOMPARE(seen.text, message);
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QVERIFY(seen.applicationModal);
+        QCOMPARE(form()->Memo1->toPlainText(), working);
+        QCOMPARE(form()->Memo2->toPlainText(), working);
+        QCOMPARE(form()->Edit2->text(), QString());
+        QCOMPARE(form()->Edit1->text(), entry);
+        QTRY_COMPARE(QApplication::focusWidget(), form()->Edit1);  // focus is back
+    }
+
+    void errorFromAClickAlsoReachesTheReport() {
+        form()->Edit1->setText("abc");
+        const ReportSeen seen =
+            AnswerReport([&] { QTest::mouseClick(form()->SolveButton, Qt::LeftButton); });
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text, QStringLiteral("'abc' is not a valid integer value."));
+        Enter("5");  // and the next conversion starts afresh
+        QCOMPARE(form()->Edit2->text(), QString(37, '0') + "+--");
+    }
+
+    void enterKey_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("solves");
+        const struct {
+            const char* name;
+            bool takesEnter;
+        } fields[] = {{"Edit1", true}, {"Edit2", true}, {"SolveButton", true},
+                      {"Memo1", false}, {"Memo2", false}};
+        const struct {
+            const char* name;
+            int key;
+            int keypad;
+        } keys[] = {{"Return", Qt::Key_Return, 0}, {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
+        const struct {
+            const char* name;
+            int modifier;
+        } modifiers[] = {{"plain", 0}, {"Shift", Qt::ShiftModifier}, {"Ctrl", Qt::ControlModifier},
+                         {"Alt", Qt::AltModifier}};
+        for (const auto& f : fields)
+            for (const auto& k : keys)
+                for (const auto& m : modifiers)
+                    QTest::addRow("%s %s %s", f.name, m.name, k.name)
+                        << f.name << k.key << (m.modifier | k.keypad)
+                        << (f.takesEnter && m.modifier == 0);
+    }
+
+    void enterKey() {
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, solves);
+        form()->Edit1->setText("5");
+        auto* target = form()->findChild<QWidget*>(field);
+        QVERIFY(target);
+        target->setFocus();
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(!form()->Memo1->toPlainText().isEmpty(), solves);
+        QCOMPARE(form()->Edit1->text(), QStringLiteral("5"));
+    }
+
+    void escapeDoesNothing() {
+        Enter("5");
+        QTest::keyClick(form()->Edit1, Qt::Key_Escape);
+        QVERIFY(form()->isVisible());
+        QCOMPARE(form()->Edit2->text(), QString(37, '0') + "+--");
+    }
+
+    void tabOrderAndSelection() {
+        Enter("13");
+        form()->Edit1->setFocus();
+        const QList<QWidget*> order{form()->Memo1, form()->SolveButton, form()->Memo2,
+                                    form()->Edit2, form()->Edit1};
+        for (QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        // Tabbing into a line field selects its text.
+        QCOMPARE(form()->Edit1->selectedText(), QStringLiteral("13"));
+        QTest::keyClick(form()->Edit1, Qt::Key_Backtab);
+        QCOMPARE(form()->Edit2->selectedText(), QString(37, '0') + "+++");
+    }
+
+    void entryHoldsNineteenCharacters() {
+        QApplication::clipboard()->setText(QStringLiteral("-999999999999999999123456"));
+        form()->Edit1->paste();
+        QCOMPARE(form()->Edit1->text(), QStringLiteral("-999999999999999999"));
+        QTest::keyClicks(form()->Edit1, "9");
+        QCOMPARE(form()->Edit1->text().size(), 19);
+    }
+
+    void onlyTheEntryFieldHasAHint() {
+        QCOMPARE(form()->Edit1->toolTip(),
+                 QStringLiteral("Enter Your Number Here ! Negatives also allowed ! Max"));
+        QCOMPARE(form()->Edit1->toolTipDuration(), 2500);
+        QCOMPARE(form()->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
+        const QList<QWidget*> all = form()->findChildren<QWidget*>();
+        for (QWidget* w : all)
+            if (w != form()->Edit1) QVERIFY2(w->toolTip().isEmpty(), qPrintable(w->objectName()));
+        QVERIFY(form()->toolTip().isEmpty());
+    }
+
+    void longConversionKeepsTheLastLineInView() {
+        Enter("8338590849833284");
+        for (QPlainTextEdit* list : {form()->Memo1, form()->Memo2}) {
+            QScrollBar* bar = list->verticalScrollBar();
+            QVERIFY(bar->maximum() > 0);
+            QCOMPARE(bar->value(), bar->maximum());
+        }
+        QVERIFY(form()->Memo1->toPlainText().endsWith(" + 3\n + 1"));
+    }
+
+    void listsAndResultAreReadOnlyButSelectable() {
+        Enter("100");
+        for (QPlainTextEdit* list : {form()->Memo1, form()->Memo2}) {
+            QVERIFY(list->isReadOnly());
+            QVERIFY(list->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+            QVERIFY(list->textInteractionFlags() & Qt::TextSelectableByMouse);
+            QCOMPARE(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            QCOMPARE(list->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        }
+        QVERIFY(form()->Edit2->isReadOnly());
+        form()->Edit2->setFocus();
+        form()->Edit2->selectAll();
+        form()->Edit2->copy();
+        QCOMPARE(QApplication::clipboard()->text(), QString(35, '0') + "++-0+");
+        QTest::keyClicks(form()->Edit2, "x");
+        QCOMPARE(form()->Edit2->text(), QString(35, '0') + "++-0+");
+    }
+
+    void layoutAsDesigned_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("Edit1") << "Edit1" << QRect(144, 16, 289, 21);
+        QTest::newRow("SolveButton") << "SolveButton" << QRect(240, 40, 113, 25);
+        QTest::newRow("Memo1") << "Memo1" << QRect(8, 72, 249, 241);
+        QTest::newRow("Memo2") << "Memo2" << QRect(272, 72, 265, 241);
+        QTest::newRow("Edit2") << "Edit2" << QRect(8, 344, 529, 23);
+    }
+
+    void layoutAsDesigned() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        auto* w = form()->findChild<QWidget*>(name);
+        QVERIFY(w);
+        QCOMPARE(w->geometry(), geometry);
+        const QSize before = form()->size();
+        form()->resize(900, 700);
+        QCOMPARE(w->geometry(), geometry);  // resizing moves nothing
+        form()->resize(before);
+    }
+
+    void windowAsDesigned() {
+        QCOMPARE(form()->windowTitle(), QStringLiteral("Morvane Number Cruncher"));
+        QCOMPARE(form()->centralWidget()->size(), QSize(545, 390));
+        QCOMPARE(form()->pos(), QPoint(155, 63));
+        QCOMPARE(form()->Label1->pos(), QPoint(24, 16));
+        QCOMPARE(form()->Label2->pos(), QPoint(8, 328));
+        QCOMPARE(form()->Label1->text(), QStringLiteral("Enter Your Number Here. "));
+        QCOMPARE(form()->SolveButton->text(), QStringLiteral("SOLVE"));
+        QVERIFY(!form()->windowIcon().isNull());
+    }
+
+    void fontsFitTheirFields() {
+        QCOMPARE(form()->font().pointSize(), 8);
+        const QFont result = form()->Edit2->font();
+        QVERIFY(QFontInfo(result).fixedPitch());
+        QCOMPARE(QFontInfo(result).pixelSize(), 21);
+        QStyleOptionFrame option;
+        option.initFrom(form()->Edit2);
+        option.lineWidth = form()->Edit2->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        const QRect contents = form()->Edit2->style()->subElementRect(
+            QStyle::SE_LineEditContents, &option, form()->Edit2);
+        const int forty = QFontMetrics(result).horizontalAdvance(QString(40, '+'));
+        QVERIFY2(forty <= contents.width() - 4,
+                 qPrintable(QString("%1 > %2").arg(forty).arg(contents.width() - 4)));
+        // The entry field's caption ends where the field begins.
+        const int caption = form()->Label1->fontMetrics().horizontalAdvance("Enter Your Number Here.");
+        QVERIFY(form()->Label1->x() + caption <= form()->Edit1->x());
+    }
+
+    void menuAsDesigned() {
+        QCOMPARE(form()->About1->title(), QStringLiteral("Help"));
+        const QList<QAction*> items = form()->About1->actions();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items[0], form()->WebSite1);
+        QCOMPARE(items[1], form()->About2);
+        QCOMPARE(items[2], form()->HelpFile1);
+        const QStringList captions{"Web Site", "About", "Help File"};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(items[i]->text(), captions[i]);
+            QVERIFY(items[i]->shortcut().isEmpty());
+        }
+        QCOMPARE(form()->MainMenu1->actions().size(), 1);
+    }
+
+    void accessibleNames() {
+        const auto name = [](QWidget* w) {
+            return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+        };
+        QCOMPARE(name(form()->Edit1), QStringLiteral("Enter Your Number Here."));
+        QCOMPARE(name(form()->Edit2), form()->Label2->text());
+        QCOMPARE(form()->Label1->buddy(), form()->Edit1);
+        QCOMPARE(form()->Label2->buddy(), form()->Edit2);
+        QVERIFY(!name(form()->Memo1).isEmpty());
+        QVERIFY(!name(form()->Memo2).isEmpty());
+    }
+};
+
+int main(int argc, char* argv[]) {
+    TApplication application(argv[0]);
+    Application->SetHelpFile(QStringLiteral("Morvane.hlp"));
+    Application->SetTitle(QStringLiteral("Morvane"));
+    Application->CreateForm(Form1);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "MainWindowTest.moc"

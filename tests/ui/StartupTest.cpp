@@ -1,0 +1,58 @@
+// The application object: what start-up sets, the main window, and the end of the run.
+
+#include <QTest>
+#include <QTimer>
+
+#include "Application.h"
+#include "MainFormView.h"
+#include "Unit1.h"
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void settingsAndMainWindow() {
+        QCOMPARE(Application->Title(), QStringLiteral("Morvane"));
+        QCOMPARE(Application->HelpFile(), QStringLiteral("Morvane.hlp"));
+        QVERIFY(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName());
+        QCOMPARE(QCoreApplication::arguments().size(), 1);  // the command line is not read
+        QVERIFY(Form1);
+        QCOMPARE(Application->MainForm(), Form1);
+        QCOMPARE(morvane::Form1, static_cast<morvane::MainFormView*>(Form1));
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.availableSizes().value(0), QSize(32, 32));
+        QCOMPARE(Form1->windowIcon().cacheKey(), icon.cacheKey());
+    }
+
+    void secondFormIsNotTheMainWindow() {
+        TForm1* other = nullptr;
+        Application->CreateForm(other);
+        QVERIFY(other && other != Form1);
+        QCOMPARE(Application->MainForm(), Form1);
+    }
+
+    void runShowsTheMainWindowAsAskedAndEndsWithIt() {
+        bool maximized = false;
+        QTimer::singleShot(0, [&] {
+            maximized = Form1->isMaximized();
+            Form1->close();  // closing the main window ends the run
+        });
+        QCOMPARE(Application->Run(ShowCommand::Maximized), 0);
+        QVERIFY(maximized);
+        QCOMPARE(Form1, nullptr);  // destroyed with the run
+        QCOMPARE(morvane::Form1, nullptr);
+        QCOMPARE(Application->MainForm(), nullptr);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    TApplication application(argv[0]);
+    Application->SetHelpFile(QStringLiteral("Morvane.hlp"));
+    Application->SetTitle(QStringLiteral("Morvane"));
+    Application->CreateForm(Form1);
+    StartupTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "StartupTest.moc"

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include "MainFormView.h"
+#include "ui_Unit1.h"
+
+// The main window: the entry field, SOLVE, the working and powers lists, the result field and
+// the Help menu. It is the engine's view of the main window.
+class TForm1 : public QMainWindow, public morvane::MainFormView, private Ui::TForm1 {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The SOLVE command: nothing for an empty entry; otherwise empties the output and
+    // converts. What the conversion raises goes to the default error report.
+    void SolveButtonClick(QObject* Sender);
+
+    // The engine's view.
+    std::string EntryText() const override;
+    void AppendWorkingLine(const std::string& line) override;
+    void AppendPowersLine(const std::string& line) override;
+    void SetResultText(const std::string& text) override;
+
+    // The controls, as the window description names them.
+    using Ui::TForm1::About1;
+    using Ui::TForm1::About2;
+    using Ui::TForm1::Edit1;
+    using Ui::TForm1::Edit2;
+    using Ui::TForm1::HelpFile1;
+    using Ui::TForm1::Label1;
+    using Ui::TForm1::Label2;
+    using Ui::TForm1::MainMenu1;
+    using Ui::TForm1::Memo1;
+    using Ui::TForm1::Memo2;
+    using Ui::TForm1::SolveButton;
+    using Ui::TForm1::WebSite1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ApplyDesignedFonts();
+};
+
+// The main window, from its creation on.
+extern TForm1* Form1;
