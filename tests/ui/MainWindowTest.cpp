@@ -342,9 +342,7 @@ private slots:
 
 int main(int argc, char* argv[]) {
     TApplication application(argv[0]);
-    Application->SetHelpFile(QStringLiteral("Morvane.hlp"));
-    Application->SetTitle(QStringLiteral("Morvane"));
-    Application->CreateForm(Form1);
+    StartUpAsTheProgramDoes();
     MainWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "MainFormView.h"
 #include "Unit1.h"
+#include "UiTestSupport.h"
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -48,9 +49,7 @@ private slots:
 
 int main(int argc, char* argv[]) {
     TApplication application(argv[0]);
-    Application->SetHelpFile(QStringLiteral("Morvane.hlp"));
-    Application->SetTitle(QStringLiteral("Morvane"));
-    Application->CreateForm(Form1);
+    StartUpAsTheProgramDoes();
     StartupTest test;
     return QTest::qExec(&test, argc, argv);
 }

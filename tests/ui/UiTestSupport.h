@@ -7,6 +7,16 @@
 
 #include <functional>
 
+#include "Application.h"
+#include "Unit1.h"
+
+// The start-up sequence of the program, short of running its loop.
+inline void StartUpAsTheProgramDoes() {
+    Application->SetHelpFile(QStringLiteral("Morvane.hlp"));
+    Application->SetTitle(QStringLiteral("Morvane"));
+    Application->CreateForm(Form1);
+}
+
 // What the default error report showed.
 struct ReportSeen {
     bool shown = false;
