@@ -117,8 +117,8 @@ BigNat BigNat::operator*(const BigNat& other) const {
     for (std::size_t i = 0; i < limbs_.size(); ++i) {
         std::uint64_t carry = 0;
         for (std::size_t j = 0; j < other.limbs_.size(); ++j) {
-            const UInt128 t = static_cast<UInt128>(limbs_[i]) * other.limbs_[j] +
-                              product.limbs_[i + j] + carry;
+            const UInt128 t =
+                static_cast<UInt128>(limbs_[i]) * other.limbs_[j] + product.limbs_[i + j] + carry;
             product.limbs_[i + j] = static_cast<std::uint64_t>(t);
             carry = static_cast<std::uint64_t>(t >> 64);
         }

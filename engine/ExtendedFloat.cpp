@@ -238,9 +238,8 @@ std::weak_ordering Compare(const Extended& a, const Extended& b) {
     const int signX = x.zero ? 0 : (x.sign ? -1 : 1);
     const int signY = y.zero ? 0 : (y.sign ? -1 : 1);
     if (signX != signY) return signX <=> signY;
-    const std::weak_ordering magnitude = x.exponent != y.exponent
-                                             ? x.exponent <=> y.exponent
-                                             : x.significand <=> y.significand;
+    const std::weak_ordering magnitude =
+        x.exponent != y.exponent ? x.exponent <=> y.exponent : x.significand <=> y.significand;
     return signX < 0 ? 0 <=> magnitude : magnitude;
 }
 

@@ -26,10 +26,10 @@ inline constexpr std::uint16_t kInfinityControl = 0x1000;
 
 inline constexpr int kSignificandBits = (kWord & kPrecisionControl) == 0x0300 ? 64 : 0;
 inline constexpr bool kRoundToNearestEven = (kWord & kRoundingControl) == 0;
-inline constexpr bool kInvalidRaises = (kWord & kInvalidMask) == 0;         // EInvalidOp
-inline constexpr bool kZeroDivideRaises = (kWord & kZeroDivideMask) == 0;   // EZeroDivide
-inline constexpr bool kOverflowRaises = (kWord & kOverflowMask) == 0;       // EOverflow
-inline constexpr bool kUnderflowRaises = (kWord & kUnderflowMask) == 0;     // gradual if not
+inline constexpr bool kInvalidRaises = (kWord & kInvalidMask) == 0;        // EInvalidOp
+inline constexpr bool kZeroDivideRaises = (kWord & kZeroDivideMask) == 0;  // EZeroDivide
+inline constexpr bool kOverflowRaises = (kWord & kOverflowMask) == 0;      // EOverflow
+inline constexpr bool kUnderflowRaises = (kWord & kUnderflowMask) == 0;    // gradual if not
 inline constexpr bool kInexactRaises = (kWord & kPrecisionMask) == 0;
 inline constexpr bool kDenormalOperandRaises = (kWord & kDenormalMask) == 0;
 

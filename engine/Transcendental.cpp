@@ -144,8 +144,8 @@ Product256 Multiply128(UInt128 a, UInt128 b) {
     const auto b0 = static_cast<std::uint64_t>(b), b1 = static_cast<std::uint64_t>(b >> 64);
     const UInt128 p00 = UInt128{a0} * b0, p01 = UInt128{a0} * b1;
     const UInt128 p10 = UInt128{a1} * b0, p11 = UInt128{a1} * b1;
-    const UInt128 middle = (p00 >> 64) + static_cast<std::uint64_t>(p01) +
-                           static_cast<std::uint64_t>(p10);
+    const UInt128 middle =
+        (p00 >> 64) + static_cast<std::uint64_t>(p01) + static_cast<std::uint64_t>(p10);
     return Product256{p11 + (p01 >> 64) + (p10 >> 64) + (middle >> 64),
                       (middle << 64) | static_cast<std::uint64_t>(p00)};
 }

@@ -22,7 +22,7 @@ double Value = 0;       // the remainder; its magnitude while a negative step ru
 double Exponent = 0;    // the exponent a search is looking at
 double Difference = 0;  // how far the power that ended a search lies above the magnitude
 bool Done = false;
-std::string Digits;     // the result, the digit of 3^k at position 40 - k
+std::string Digits;  // the result, the digit of 3^k at position 40 - k
 
 constexpr std::size_t kDigitCount = 40;
 

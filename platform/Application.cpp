@@ -36,7 +36,11 @@ QString MessageOf(const std::exception& error) {
 }  // namespace morvane::platform
 
 TApplication::TApplication(const char* programName)
-    : ProgramArguments(programName), QApplication(argc, argv) {
+    : ProgramArguments(programName),
+      QApplication(argc, argv),
+      shell_(std::make_unique<TDesktopShell>()),
+      helpViewer_(std::make_unique<TTextHelpViewer>(TTextHelpViewer::DefaultFolders())) {
+    Q_INIT_RESOURCE(morvane);  // the pictures live in a static library
     Application = this;
     setStyle(new morvane::platform::HintTiming);  // the application takes ownership
     setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.ico")));
@@ -44,7 +48,14 @@ TApplication::TApplication(const char* programName)
 
 TApplication::~TApplication() {
     forms_.clear();
+    // The application has no window of its own to name as the owner.
+    helpViewer_->Request(HelpRequest{nullptr, helpFile_, HELP_QUIT, 0, {}});
+    helpViewer_.reset();
     Application = nullptr;
+}
+
+bool TApplication::HelpContext(unsigned long context) {
+    return helpViewer_->Request(HelpRequest{mainForm_, helpFile_, HELP_CONTEXT, context, {}});
 }
 
 int TApplication::Run(ShowCommand show) {

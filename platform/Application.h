@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QPointer>
 #include <QString>
-
 #include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "HelpViewer.h"
+#include "Shell.h"
 
 class QWidget;
 
@@ -34,12 +36,23 @@ class TApplication : private morvane::platform::ProgramArguments, public QApplic
 public:
     // The program reads no command line: Qt is handed the program name alone.
     explicit TApplication(const char* programName);
+    // Destroys the forms, then tells the help viewer the program is done with help.
     ~TApplication() override;
 
     QString Title() const { return title_; }
     void SetTitle(const QString& title) { title_ = title; }
     QString HelpFile() const { return helpFile_; }
     void SetHelpFile(const QString& name) { helpFile_ = name; }
+
+    // The outside programs the application hands work to. Each can be replaced, as the tests
+    // do with recording fakes.
+    TShell& Shell() const { return *shell_; }
+    void SetShell(std::unique_ptr<TShell> shell) { shell_ = std::move(shell); }
+    THelpViewer& HelpViewer() const { return *helpViewer_; }
+    void SetHelpViewer(std::unique_ptr<THelpViewer> viewer) { helpViewer_ = std::move(viewer); }
+
+    // Asks the help viewer for the topic of a context number in the current help file.
+    bool HelpContext(unsigned long context);
 
     // Creates a form owned by the application; the first one becomes the main window.
     template <class Form>
@@ -75,6 +88,8 @@ public:
 private:
     QString title_;
     QString helpFile_;
+    std::unique_ptr<TShell> shell_;
+    std::unique_ptr<THelpViewer> helpViewer_;
     QWidget* mainForm_ = nullptr;
     std::vector<std::unique_ptr<QWidget>> forms_;
 };

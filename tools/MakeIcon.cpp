@@ -1,14 +1,19 @@
 // Draws the application icon, MAINICON: a 32 x 32 image in the standard 16 colours with a
 // transparency mask, a circular emblem outlined in black and divided by a curve into a bright
-// yellow and a dark green part. Writes it as a Windows .ico file.
-// Usage: MakeIcon OUTPUT.ico
+// yellow and a dark green part. Writes it as a Windows .ico file and, for the icon themes of
+// Linux desktops, as an XPM image.
+// Usage: MakeIcon OUTPUT.ico OUTPUT.xpm
 
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <string>
 #include <vector>
+
+#include "LittleEndian.h"
 
 namespace {
 
@@ -16,10 +21,22 @@ constexpr int kSize = 32;
 
 // The standard 16-colour palette, as (blue, green, red) for the file.
 constexpr std::array<std::array<std::uint8_t, 3>, 16> kPalette{{
-    {0, 0, 0},       {0, 0, 128},     {0, 128, 0},   {0, 128, 128},
-    {128, 0, 0},     {128, 0, 128},   {128, 128, 0}, {192, 192, 192},
-    {128, 128, 128}, {0, 0, 255},     {0, 255, 0},   {0, 255, 255},
-    {255, 0, 0},     {255, 0, 255},   {255, 255, 0}, {255, 255, 255},
+    {0, 0, 0},
+    {0, 0, 128},
+    {0, 128, 0},
+    {0, 128, 128},
+    {128, 0, 0},
+    {128, 0, 128},
+    {128, 128, 0},
+    {192, 192, 192},
+    {128, 128, 128},
+    {0, 0, 255},
+    {0, 255, 0},
+    {0, 255, 255},
+    {255, 0, 0},
+    {255, 0, 255},
+    {255, 255, 0},
+    {255, 255, 255},
 }};
 constexpr int kBlack = 0, kDarkGreen = 2, kYellow = 11;
 
@@ -45,15 +62,6 @@ std::vector<Pixel> Draw() {
         }
     }
     return image;
-}
-
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
 }
 
 std::vector<std::uint8_t> Encode(const std::vector<Pixel>& image) {
@@ -99,15 +107,40 @@ std::vector<std::uint8_t> Encode(const std::vector<Pixel>& image) {
     return out;
 }
 
+std::string EncodeXpm(const std::vector<Pixel>& image) {
+    std::string out = "/* XPM */\nstatic const char *morvane[] = {\n\"32 32 17 1\",\n";
+    out += "\"  c None\",\n";
+    static constexpr char kKeys[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < kPalette.size(); ++i) {
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%02X%02X%02X", kPalette[i][2], kPalette[i][1],
+                      kPalette[i][0]);
+        out += std::string("\"") + kKeys[i] + "  c " + colour + "\",\n";
+    }
+    for (int y = 0; y < kSize; ++y) {
+        out += '"';
+        for (int x = 0; x < kSize; ++x) {
+            const Pixel& p = image[static_cast<std::size_t>(y * kSize + x)];
+            out += p.transparent ? ' ' : kKeys[p.colour];
+        }
+        out += y + 1 < kSize ? "\",\n" : "\"\n";
+    }
+    return out + "};\n";
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::cerr << "usage: MakeIcon OUTPUT.ico\n";
+    if (argc != 3) {
+        std::cerr << "usage: MakeIcon OUTPUT.ico OUTPUT.xpm\n";
         return 2;
     }
-    const std::vector<std::uint8_t> bytes = Encode(Draw());
-    std::ofstream out(argv[1], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return out ? 0 : 1;
+    const std::vector<Pixel> image = Draw();
+    const std::vector<std::uint8_t> ico = Encode(image);
+    std::ofstream icoFile(argv[1], std::ios::binary);
+    icoFile.write(reinterpret_cast<const char*>(ico.data()),
+                  static_cast<std::streamsize>(ico.size()));
+    std::ofstream xpmFile(argv[2], std::ios::binary);
+    xpmFile << EncodeXpm(image);
+    return icoFile && xpmFile ? 0 : 1;
 }

@@ -5,7 +5,12 @@
 #include <QScrollBar>
 
 #include "Application.h"
+#include "Unit2.h"
 #include "morvaneunit.h"
+
+#ifndef MORVANE_HOME_PAGE
+#error "MORVANE_HOME_PAGE, the product's home page, is a build setting"
+#endif
 
 TForm1* Form1 = nullptr;
 
@@ -62,8 +67,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2),
                        static_cast<QWidget*>(SolveButton)})
         w->installEventFilter(this);
-    connect(SolveButton, &QPushButton::clicked, this,
-            [this] { Application->Guarded([this] { SolveButtonClick(SolveButton); }); });
+    ConnectHandler(SolveButton, &QPushButton::clicked, &TForm1::SolveButtonClick);
+    ConnectHandler(HelpFile1, &QAction::triggered, &TForm1::HelpFile1Click);
+    ConnectHandler(About2, &QAction::triggered, &TForm1::About2Click);
+    ConnectHandler(WebSite1, &QAction::triggered, &TForm1::WebSite1Click);
+    About1->installEventFilter(this);  // F1 while the menu is open asks for help
 
     Edit1->setFocus(Qt::OtherFocusReason);
     morvane::Form1 = this;
@@ -87,10 +95,19 @@ void TForm1::ApplyDesignedFonts() {
     }
     QFont fixed = Edit2->font();
     if (!QFontDatabase::hasFamily(fixed.family()))
-        fixed = FirstInstalled({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")},
-                               QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        fixed =
+            FirstInstalled({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")},
+                           QFontDatabase::systemFont(QFontDatabase::FixedFont));
     fixed.setPixelSize(21);
     Edit2->setFont(fixed);
+}
+
+template <class Sender, class Signal>
+void TForm1::ConnectHandler(Sender* sender, Signal signal, void (TForm1::*handler)(QObject*)) {
+    // Handlers run guarded: what they throw reaches the error report, not Qt's signal code.
+    connect(sender, signal, this, [this, sender, handler] {
+        Application->Guarded([this, sender, handler] { (this->*handler)(sender); });
+    });
 }
 
 void TForm1::SolveButtonClick(QObject* /*Sender*/) {
@@ -99,6 +116,26 @@ void TForm1::SolveButtonClick(QObject* /*Sender*/) {
     Memo2->clear();
     Edit2->clear();
     morvane::Solve();
+}
+
+void TForm1::HelpFile1Click(QObject* /*Sender*/) {
+    Application->SetHelpFile(QStringLiteral("\\Morvane.hlp"));
+    THelpViewer& viewer = Application->HelpViewer();
+    const QString file = Application->HelpFile();
+    if (viewer.Request(HelpRequest{this, file, HELP_CONTENTS, 0, {}})) {
+        const QString topic;  // the top of the contents
+        const QString jump = QStringLiteral("JumpID(\"\",\"%1\")").arg(topic);
+        viewer.Request(HelpRequest{this, file, HELP_COMMAND, 0, jump});
+    }
+}
+
+void TForm1::About2Click(QObject* /*Sender*/) {
+    Form2 = new TForm2(this);
+    Form2->show();
+}
+
+void TForm1::WebSite1Click(QObject* /*Sender*/) {
+    Application->Shell().Execute(this, QStringLiteral("open"), QStringLiteral(MORVANE_HOME_PAGE));
 }
 
 std::string TForm1::EntryText() const { return Edit1->text().toStdString(); }
@@ -115,6 +152,13 @@ void TForm1::SetResultText(const std::string& text) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == About1) {
+            if (key->key() == Qt::Key_F1) {
+                Application->Guarded([] { Application->HelpContext(0); });
+                return true;
+            }
+            return QMainWindow::eventFilter(watched, event);
+        }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             if (IsPlainEnter(key)) Application->Guarded([&] { SolveButtonClick(watched); });
             return true;

@@ -17,6 +17,11 @@ public:
     // The SOLVE command: nothing for an empty entry; otherwise empties the output and
     // converts. What the conversion raises goes to the default error report.
     void SolveButtonClick(QObject* Sender);
+    // Help menu: Help File shows the help contents, About opens a new About window, and Web
+    // Site opens the home page.
+    void HelpFile1Click(QObject* Sender);
+    void About2Click(QObject* Sender);
+    void WebSite1Click(QObject* Sender);
 
     // The engine's view.
     std::string EntryText() const override;
@@ -43,6 +48,8 @@ protected:
 
 private:
     void ApplyDesignedFonts();
+    template <class Sender, class Signal>
+    void ConnectHandler(Sender* sender, Signal signal, void (TForm1::*handler)(QObject*));
 };
 
 // The main window, from its creation on.

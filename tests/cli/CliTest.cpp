@@ -1,6 +1,7 @@
 // morvane-solve as a script sees it: arguments, standard input, output and exit status.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -27,15 +27,13 @@ std::string Slurp(const std::filesystem::path& path) {
 
 // Runs the tool through the shell with `arguments` (already quoted) and `input` on stdin.
 Outcome RunTool(const std::string& arguments, const std::string& input = "") {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("morvane-cli-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("morvane-cli-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    {
-        std::ofstream(dir / "in", std::ios::binary) << input;
-    }
+    { std::ofstream(dir / "in", std::ios::binary) << input; }
     const std::string command = std::string("'") + MORVANE_SOLVE + "' " + arguments + " <'" +
-                                (dir / "in").string() + "' >'" + (dir / "out").string() +
-                                "' 2>'" + (dir / "err").string() + "'";
+                                (dir / "in").string() + "' >'" + (dir / "out").string() + "' 2>'" +
+                                (dir / "err").string() + "'";
     const int raw = std::system(command.c_str());
     Outcome o{Slurp(dir / "out"), Slurp(dir / "err"), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
     std::filesystem::remove_all(dir);
@@ -82,8 +80,10 @@ TEST(Cli, StandardInputGivesOneRecordPerLine) {
     EXPECT_NE(records[0].find(R"("entry": "100")"), std::string::npos);
     EXPECT_NE(records[1].find(R"("result": "0000000000000000000000000000000000000-+-")"),
               std::string::npos);
-    EXPECT_EQ(records[2], R"({"entry": "", "working": [], "powers": [], "result": null, "error": null})");
-    EXPECT_NE(records[3].find(R"("error": "'12a' is not a valid integer value.")"), std::string::npos);
+    EXPECT_EQ(records[2],
+              R"({"entry": "", "working": [], "powers": [], "result": null, "error": null})");
+    EXPECT_NE(records[3].find(R"("error": "'12a' is not a valid integer value.")"),
+              std::string::npos);
     EXPECT_EQ(o.status, 1);
 }
 
@@ -95,8 +95,9 @@ TEST(Cli, LineEndsAreRemovedAndNothingElse) {
 }
 
 TEST(Cli, SignsAndDoubleDashAreEntries) {
-    EXPECT_NE(RunTool("--json -5 '-$10'").out.find(R"("entry": "-$10", "working": ["-$10 =", " - 27")"),
-              std::string::npos);
+    EXPECT_NE(
+        RunTool("--json -5 '-$10'").out.find(R"("entry": "-$10", "working": ["-$10 =", " - 27")"),
+        std::string::npos);
     const Outcome o = RunTool("--json -- --json");
     EXPECT_NE(o.out.find(R"("entry": "--json")"), std::string::npos);
     EXPECT_EQ(o.status, 1);
@@ -123,16 +124,19 @@ TEST(Cli, OutputForPeople) {
     EXPECT_EQ(failed.err,
               "morvane-solve: Invalid floating point operation.\n"
               "morvane-solve: '12a' is not a valid integer value.\n");
-    EXPECT_NE(failed.out.find("4052555153018976513 =    4052555153018976513 =\n"), std::string::npos);
-    EXPECT_NE(failed.out.find("Result: 000000000000000000000000000000000000000+\n"), std::string::npos);
+    EXPECT_NE(failed.out.find("4052555153018976513 =    4052555153018976513 =\n"),
+              std::string::npos);
+    EXPECT_NE(failed.out.find("Result: 000000000000000000000000000000000000000+\n"),
+              std::string::npos);
     EXPECT_EQ(failed.status, 1);
 }
 
 TEST(Cli, JsonIsValidWhateverTheBytes) {
     const Outcome o = RunTool("--json", std::string("\"\\\x01\xFF\xC3\xA9\n", 7));
-    EXPECT_EQ(o.out, "{\"entry\": \"\\\"\\\\\\u0001\xEF\xBF\xBD\xC3\xA9\", \"working\": [], "
-                     "\"powers\": [], \"result\": null, \"error\": \"'\\\"\\\\\\u0001\xEF\xBF\xBD"
-                     "\xC3\xA9' is not a valid integer value.\"}\n");
+    EXPECT_EQ(o.out,
+              "{\"entry\": \"\\\"\\\\\\u0001\xEF\xBF\xBD\xC3\xA9\", \"working\": [], "
+              "\"powers\": [], \"result\": null, \"error\": \"'\\\"\\\\\\u0001\xEF\xBF\xBD"
+              "\xC3\xA9' is not a valid integer value.\"}\n");
 }
 
 TEST(Cli, HelpAndVersion) {

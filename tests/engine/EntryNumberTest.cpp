@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{"$FFFFFFFFFFFFFFFF", -1}, ValidCase{"-$FFFFFFFFFFFFFFFF", 1},
         ValidCase{"$8000000000000000", INT64_MIN}, ValidCase{"-$8000000000000000", INT64_MIN},
         ValidCase{"$00000000000000001F", 31}, ValidCase{"9223372036854775807", INT64_MAX},
-        ValidCase{"-9223372036854775808", INT64_MIN}, ValidCase{"-999999999999999999", -999999999999999999},
+        ValidCase{"-9223372036854775808", INT64_MIN},
+        ValidCase{"-999999999999999999", -999999999999999999},
         ValidCase{"0000000000000000000000009", 9}, ValidCase{"+$7fffffffffffffff", INT64_MAX}));
 
 class InvalidEntry : public ::testing::TestWithParam<std::string> {};
@@ -48,9 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
     ReadingRule, InvalidEntry,
     ::testing::Values("", "   ", "$10000000000000000", "x1F", "$", "0x", "$G",
                       "9223372036854775808", "9223372036854775809", "-9223372036854775809",
-                      "9999999999999999999", "12 ", "1 2", "- 5", "+-5", "-", "1.5", "1e5",
-                      "1,000", "12a", "abc", "\t12", "0x 1", "$-1", "%d%s%n", "12\n",
-                      std::string("1\0" "2", 3)));  // the message keeps what follows a NUL
+                      "9999999999999999999", "12 ", "1 2", "- 5", "+-5", "-", "1.5", "1e5", "1,000",
+                      "12a", "abc", "\t12", "0x 1", "$-1", "%d%s%n", "12\n",
+                      std::string("1\0"
+                                  "2",
+                                  3)));  // the message keeps what follows a NUL
 
 TEST(ReadingRule, AgreesWithExactArithmeticOnGeneratedTexts) {
     // Texts from the characters that matter, checked against the rule restated on exact values.
@@ -61,7 +64,9 @@ TEST(ReadingRule, AgreesWithExactArithmeticOnGeneratedTexts) {
         const std::size_t length = rng() % 24;
         for (std::size_t j = 0; j < length; ++j) text += alphabet[rng() % alphabet.size()];
         if (i % 3 == 0) text = (rng() % 2 ? "-" : "") + std::to_string(rng() >> (rng() % 64));
-        if (i % 5 == 0) text = "$" + std::string(rng() % 4, '0') + std::to_string(rng() % 100000000000000000ull) + "0";
+        if (i % 5 == 0)
+            text = "$" + std::string(rng() % 4, '0') +
+                   std::to_string(rng() % 100000000000000000ull) + "0";
         const std::optional<std::int64_t> expected = reference::ParseEntry(text);
         if (expected) {
             ASSERT_EQ(ParseEntryNumber(text), *expected) << "'" << text << "'";
@@ -73,7 +78,8 @@ TEST(ReadingRule, AgreesWithExactArithmeticOnGeneratedTexts) {
 
 TEST(ReportText, AddsAPeriodAfterCharactersAboveIt) {
     EXPECT_EQ(ReportText("Invalid floating point operation"), "Invalid floating point operation.");
-    EXPECT_EQ(ReportText("'12a' is not a valid integer value"), "'12a' is not a valid integer value.");
+    EXPECT_EQ(ReportText("'12a' is not a valid integer value"),
+              "'12a' is not a valid integer value.");
     EXPECT_EQ(ReportText("ends in a period."), "ends in a period.");
     EXPECT_EQ(ReportText("ends in a quote'"), "ends in a quote'");
     EXPECT_EQ(ReportText("ends in a blank "), "ends in a blank ");

@@ -25,7 +25,8 @@ using testing::SetExtended;
 constexpr int kRandomCases = 20000;
 
 Extended Make(bool sign, int exponent, std::uint64_t significand) {
-    return Extended{sign, static_cast<std::uint16_t>(exponent + Extended::kExponentBias), significand};
+    return Extended{sign, static_cast<std::uint16_t>(exponent + Extended::kExponentBias),
+                    significand};
 }
 
 using BinaryOp = std::function<Extended(const Extended&, const Extended&)>;
@@ -37,8 +38,8 @@ void ExpectMatchesMpfr(const BinaryOp& op, MpfrBinaryOp reference, const Extende
     SetExtended(x, a);
     SetExtended(y, b);
     reference(r, x, y, MPFR_RNDN);
-    ASSERT_EQ(op(a, b), RoundToExtended(r)) << ::testing::PrintToString(a) << " , "
-                                            << ::testing::PrintToString(b);
+    ASSERT_EQ(op(a, b), RoundToExtended(r))
+        << ::testing::PrintToString(a) << " , " << ::testing::PrintToString(b);
 }
 
 struct BinaryCase {
@@ -75,11 +76,11 @@ TEST_P(BinaryOperation, MatchesMpfrOnNearlyEqualOperands) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arithmetic, BinaryOperation,
-    ::testing::Values(BinaryCase{"Add", Add, mpfr_add}, BinaryCase{"Subtract", Subtract, mpfr_sub},
-                      BinaryCase{"Multiply", Multiply, mpfr_mul}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Arithmetic, BinaryOperation,
+                         ::testing::Values(BinaryCase{"Add", Add, mpfr_add},
+                                           BinaryCase{"Subtract", Subtract, mpfr_sub},
+                                           BinaryCase{"Multiply", Multiply, mpfr_mul}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Arithmetic, TiesGoToTheEvenSignificand) {
     const Extended one = One();
@@ -167,12 +168,9 @@ TEST(Conversion, StoreAsDoubleCases) {
         std::int64_t value;
         double stored;
     } cases[] = {
-        {9007199254740992, 9007199254740992.0},
-        {9007199254740993, 9007199254740992.0},
-        {9007199254740995, 9007199254740996.0},
-        {-9007199254740993, -9007199254740992.0},
-        {INT64_MAX, 9223372036854775808.0},
-        {4052555153018976512, 4052555153018976256.0},
+        {9007199254740992, 9007199254740992.0},       {9007199254740993, 9007199254740992.0},
+        {9007199254740995, 9007199254740996.0},       {-9007199254740993, -9007199254740992.0},
+        {INT64_MAX, 9223372036854775808.0},           {4052555153018976512, 4052555153018976256.0},
         {4052555153018976513, 4052555153018976768.0},
     };
     for (const auto& c : cases) EXPECT_EQ(StoreAsDouble(c.value), c.stored) << c.value;
@@ -306,8 +304,8 @@ TEST(YLog2X, MatchesMpfrOnRandomOperands) {
     for (int i = 0; i < 1500; ++i) {
         const Extended y = RandomExtended(rng, -10, 10);
         const Extended x = RandomExtended(rng, -200, 200, false);
-        ASSERT_EQ(YLog2X(y, x), OracleYLog2X(y, x)) << ::testing::PrintToString(y) << " , "
-                                                    << ::testing::PrintToString(x);
+        ASSERT_EQ(YLog2X(y, x), OracleYLog2X(y, x))
+            << ::testing::PrintToString(y) << " , " << ::testing::PrintToString(x);
     }
 }
 

@@ -24,17 +24,17 @@ Extended ReferenceRawPower(long n) {
     mpfr_set_ui(hp, 3, MPFR_RNDN);
     mpfr_log2(hp, hp, MPFR_RNDN);
     mpfr_mul(hp, hp, ln2, MPFR_RNDN);
-    mpfr_set(l, hp, MPFR_RNDN);                     // 1. ln 3
-    mpfr_mul_si(x, l, n, MPFR_RNDN);                // 2.
-    mpfr_mul(t, x, log2e, MPFR_RNDN);               // 3.
-    mpfr_rint(r, t, MPFR_RNDN);                     // 4. ties to even
-    mpfr_sub(f, t, r, MPFR_RNDN);                   // 5.
-    Mpfr z(1024);                                   // 6. 2^f - 1
+    mpfr_set(l, hp, MPFR_RNDN);        // 1. ln 3
+    mpfr_mul_si(x, l, n, MPFR_RNDN);   // 2.
+    mpfr_mul(t, x, log2e, MPFR_RNDN);  // 3.
+    mpfr_rint(r, t, MPFR_RNDN);        // 4. ties to even
+    mpfr_sub(f, t, r, MPFR_RNDN);      // 5.
+    Mpfr z(1024);                      // 6. 2^f - 1
     mpfr_const_log2(z, MPFR_RNDN);
     mpfr_mul(z, z, f, MPFR_RNDN);
     mpfr_expm1(z, z, MPFR_RNDN);
     mpfr_set(g, z, MPFR_RNDN);
-    mpfr_add_ui(s, g, 1, MPFR_RNDN);                // 7.
+    mpfr_add_ui(s, g, 1, MPFR_RNDN);                           // 7.
     mpfr_mul_2si(s, s, mpfr_get_si(r, MPFR_RNDN), MPFR_RNDN);  // 8.
     return RoundToExtended(s);
 }
@@ -60,9 +60,9 @@ TEST(PowerOfThree, DocumentedValues) {
     EXPECT_EQ(PowerOfThree(34.0), 16677181699666569);
     EXPECT_EQ(PowerOfThree(37.0), 450283905890997363);
     // RawPowerOfThree(38) is exactly 1350851717672992086.5, a tie that rounds to even.
-    EXPECT_EQ(Compare(RawPowerOfThree(38.0) + RawPowerOfThree(38.0),
-                      FromInt64(2701703435345984173)),
-              std::weak_ordering::equivalent);
+    EXPECT_EQ(
+        Compare(RawPowerOfThree(38.0) + RawPowerOfThree(38.0), FromInt64(2701703435345984173)),
+        std::weak_ordering::equivalent);
     EXPECT_EQ(PowerOfThree(38.0), 1350851717672992086);
     EXPECT_EQ(PowerOfThree(39.0), 4052555153018976264);
 }

@@ -2,9 +2,8 @@
 
 // Moving extended values in and out of MPFR, the oracle for the arithmetic.
 
-#include <stdint.h>  // before mpfr.h, for its intmax_t functions
-
 #include <mpfr.h>
+#include <stdint.h>  // before mpfr.h, for its intmax_t functions
 
 #include <random>
 
@@ -48,11 +47,13 @@ inline x87::Extended RoundToExtended(mpfr_srcptr value) {
 }
 
 // A random normal extended value with an unbiased exponent in [low, high].
-inline x87::Extended RandomExtended(std::mt19937_64& rng, int low, int high, bool allowNegative = true) {
+inline x87::Extended RandomExtended(std::mt19937_64& rng, int low, int high,
+                                    bool allowNegative = true) {
     std::uniform_int_distribution<int> exponent(low, high);
     const std::uint64_t significand = rng() | (std::uint64_t{1} << 63);
     const bool sign = allowNegative && (rng() & 1) != 0;
-    return x87::Extended{sign, static_cast<std::uint16_t>(exponent(rng) + x87::Extended::kExponentBias),
+    return x87::Extended{sign,
+                         static_cast<std::uint16_t>(exponent(rng) + x87::Extended::kExponentBias),
                          significand};
 }
 

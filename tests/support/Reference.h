@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace morvane::reference {
 
 __extension__ using Int128 = __int128;
@@ -34,8 +33,8 @@ inline std::optional<std::int64_t> ParseEntry(std::string_view text) {
     if (digits.empty()) return std::nullopt;
     const std::string_view allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
     if (digits.find_first_not_of(allowed) != std::string_view::npos) return std::nullopt;
-    const std::string_view significant = digits.substr(std::min(digits.find_first_not_of('0'),
-                                                                digits.size()));
+    const std::string_view significant =
+        digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
     if (significant.size() > (hex ? 16u : 19u)) return std::nullopt;
     Int128 value = 0;
     for (const char c : significant) {

@@ -10,8 +10,8 @@
 #include <QTest>
 
 #include "Application.h"
-#include "Unit1.h"
 #include "UiTestSupport.h"
+#include "Unit1.h"
 
 namespace {
 
@@ -61,13 +61,14 @@ private slots:
         const QString hundredWorking = Lines({"100 =", " + 81", " + 27", " - 9", " + 1"});
         const QString hundredPowers = Lines({"100 =", " + 3^4", " + 3^3", " - 3^2", " + 3^0"});
         const QString hundredResult = QString(35, '0') + "++-0+";
-        QTest::newRow("click") << "100" << false << hundredWorking << hundredPowers << hundredResult;
+        QTest::newRow("click") << "100" << false << hundredWorking << hundredPowers
+                               << hundredResult;
         QTest::newRow("enter") << "100" << true << hundredWorking << hundredPowers << hundredResult;
         QTest::newRow("zero") << "0" << false << Lines({"0 =", "0"}) << Lines({"0 =", "???"})
                               << "???";
-        QTest::newRow("hex as typed") << "$1F" << true << Lines({"$1F =", " + 27", " + 3", " + 1"})
-                                      << Lines({"$1F =", " + 3^3", " + 3^1", " + 3^0"})
-                                      << QString(36, '0') + "+0++";
+        QTest::newRow("hex as typed")
+            << "$1F" << true << Lines({"$1F =", " + 27", " + 3", " + 1"})
+            << Lines({"$1F =", " + 3^3", " + 3^1", " + 3^0"}) << QString(36, '0') + "+0++";
     }
 
     void solveShowsTheWorking() {
@@ -107,14 +108,23 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("working");
-        QTest::newRow("letters") << "12a" << "'12a' is not a valid integer value." << "";
-        QTest::newRow("blanks") << "   " << "'   ' is not a valid integer value." << "";
-        QTest::newRow("trailing blank") << "12 " << "'12 ' is not a valid integer value." << "";
+        QTest::newRow("letters") << "12a"
+                                 << "'12a' is not a valid integer value."
+                                 << "";
+        QTest::newRow("blanks") << "   "
+                                << "'   ' is not a valid integer value."
+                                << "";
+        QTest::newRow("trailing blank") << "12 "
+                                        << "'12 ' is not a valid integer value."
+                                        << "";
         QTest::newRow("out of range") << "9223372036854775808"
-                                      << "'9223372036854775808' is not a valid integer value." << "";
-        QTest::newRow("beyond 3^39") << "9223372036854775807" << "Invalid floating point operation."
+                                      << "'9223372036854775808' is not a valid integer value."
+                                      << "";
+        QTest::newRow("beyond 3^39") << "9223372036854775807"
+                                     << "Invalid floating point operation."
                                      << "9223372036854775807 =";
-        QTest::newRow("negative beyond") << "-$8000000000000000" << "Invalid floating point operation."
+        QTest::newRow("negative beyond") << "-$8000000000000000"
+                                         << "Invalid floating point operation."
                                          << "-$8000000000000000 =";
     }
 
@@ -157,17 +167,23 @@ private slots:
         const struct {
             const char* name;
             bool takesEnter;
-        } fields[] = {{"Edit1", true}, {"Edit2", true}, {"SolveButton", true},
-                      {"Memo1", false}, {"Memo2", false}};
+        } fields[] = {{"Edit1", true},
+                      {"Edit2", true},
+                      {"SolveButton", true},
+                      {"Memo1", false},
+                      {"Memo2", false}};
         const struct {
             const char* name;
             int key;
             int keypad;
-        } keys[] = {{"Return", Qt::Key_Return, 0}, {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
+        } keys[] = {{"Return", Qt::Key_Return, 0},
+                    {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
         const struct {
             const char* name;
             int modifier;
-        } modifiers[] = {{"plain", 0}, {"Shift", Qt::ShiftModifier}, {"Ctrl", Qt::ControlModifier},
+        } modifiers[] = {{"plain", 0},
+                         {"Shift", Qt::ShiftModifier},
+                         {"Ctrl", Qt::ControlModifier},
                          {"Alt", Qt::AltModifier}};
         for (const auto& f : fields)
             for (const auto& k : keys)
@@ -302,13 +318,14 @@ private slots:
         QStyleOptionFrame option;
         option.initFrom(form()->Edit2);
         option.lineWidth = form()->Edit2->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-        const QRect contents = form()->Edit2->style()->subElementRect(
-            QStyle::SE_LineEditContents, &option, form()->Edit2);
+        const QRect contents = form()->Edit2->style()->subElementRect(QStyle::SE_LineEditContents,
+                                                                      &option, form()->Edit2);
         const int forty = QFontMetrics(result).horizontalAdvance(QString(40, '+'));
         QVERIFY2(forty <= contents.width() - 4,
                  qPrintable(QString("%1 > %2").arg(forty).arg(contents.width() - 4)));
         // The entry field's caption ends where the field begins.
-        const int caption = form()->Label1->fontMetrics().horizontalAdvance("Enter Your Number Here.");
+        const int caption =
+            form()->Label1->fontMetrics().horizontalAdvance("Enter Your Number Here.");
         QVERIFY(form()->Label1->x() + caption <= form()->Edit1->x());
     }
 

@@ -5,8 +5,9 @@
 
 #include "Application.h"
 #include "MainFormView.h"
-#include "Unit1.h"
 #include "UiTestSupport.h"
+#include "Unit1.h"
+#include "Unit2.h"
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -35,15 +36,23 @@ private slots:
 
     void runShowsTheMainWindowAsAskedAndEndsWithIt() {
         bool maximized = false;
+        QPointer<TForm2> shown, hidden;
         QTimer::singleShot(0, [&] {
             maximized = Form1->isMaximized();
-            Form1->close();  // closing the main window ends the run
+            Form1->About2->trigger();
+            hidden = Form2;
+            hidden->close();
+            Form1->About2->trigger();
+            shown = Form2;
+            Form1->close();  // closing the main window ends the run, About windows or not
         });
         QCOMPARE(Application->Run(ShowCommand::Maximized), 0);
         QVERIFY(maximized);
         QCOMPARE(Form1, nullptr);  // destroyed with the run
         QCOMPARE(morvane::Form1, nullptr);
         QCOMPARE(Application->MainForm(), nullptr);
+        QVERIFY(shown.isNull());  // every About window went with the main window
+        QVERIFY(hidden.isNull());
     }
 };
 

@@ -4,8 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-
 #include <functional>
+#include <memory>
 
 #include "Application.h"
 #include "Unit1.h"
@@ -47,3 +47,47 @@ inline ReportSeen AnswerReport(const std::function<void()>& action) {
     action();
     return seen;
 }
+
+#include <QStringList>
+#include <QWidget>
+#include <vector>
+
+#include "HelpViewer.h"
+#include "Shell.h"
+
+// Records every request and answers as told. The log outlives the fake, so that requests sent
+// while the application object goes can still be read.
+struct HelpLog {
+    std::vector<HelpRequest> requests;
+    bool contentsSucceeds = true;
+};
+
+class RecordingHelpViewer final : public THelpViewer {
+public:
+    explicit RecordingHelpViewer(std::shared_ptr<HelpLog> log) : log_(std::move(log)) {}
+    bool Request(const HelpRequest& request) override {
+        log_->requests.push_back(request);
+        return request.command != HELP_CONTENTS || log_->contentsSucceeds;
+    }
+
+private:
+    std::shared_ptr<HelpLog> log_;
+};
+
+struct ShellCall {
+    QWidget* owner;
+    QString verb;
+    QString target;
+};
+
+class RecordingShell final : public TShell {
+public:
+    explicit RecordingShell(std::vector<ShellCall>& calls) : calls_(calls) {}
+    bool Execute(QWidget* owner, const QString& verb, const QString& target) override {
+        calls_.push_back({owner, verb, target});
+        return false;  // as if no browser were installed: nothing may show
+    }
+
+private:
+    std::vector<ShellCall>& calls_;
+};

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Starts Morvane in a real X window under Xvfb, types an entry, presses Enter, copies the
 # working list through the clipboard and compares it, then saves a screenshot.
-# Usage: real-window.sh PROGRAM SCREENSHOT.png
+# Then opens Help > About, saves a screenshot of it and clicks its picture, which must close
+# it; and opens Help > Help File, which must show the help.
+# Usage: real-window.sh PROGRAM SCREENSHOT_FOLDER
 set -euo pipefail
 program=$1
-screenshot=$2
+shots=$2
+screenshot=$shots/main-window.png
 
 for tool in Xvfb xdotool xclip import; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps test)" >&2; exit 1; }
@@ -52,5 +55,29 @@ copied=$(xclip -o -selection clipboard)
 [[ $copied == "$expected" ]] || fail "working list: expected '$expected', copied '$copied'"
 
 
+# Help > the item at `position` (1 Web Site, 2 About, 3 Help File), by mouse and keyboard.
+choose() {
+  xdotool windowfocus --sync "$window"
+  xdotool mousemove --window "$window" 20 $(( menu / 2 )) click 1
+  step
+  for _ in $(seq "$1"); do xdotool key Down; done
+  xdotool key Return
+}
+
+choose 2
+about=$(timeout 10 xdotool search --sync --onlyvisible --name '^About$' | head -n 1)
+[[ -n $about ]] || fail "Help > About showed no About window"
+step
+import -window "$about" "$shots/about-window.png"
+xdotool mousemove --window "$about" 128 300 click 1
+step
+[[ -z $(xdotool search --onlyvisible --name '^About$' || true) ]] || fail "a click on the picture left the About window open"
+
+choose 3
+help=$(timeout 10 xdotool search --sync --onlyvisible --name '^Morvane Help$' | head -n 1)
+[[ -n $help ]] || fail "Help > Help File showed no help"
+step
+import -window "$help" "$shots/help-window.png"
+
 kill -0 "$app" || fail "the program ended early"
-echo "real window: working list copied as expected; screenshot in $screenshot"
+echo "real window: working copied as expected, About opened and closed by a click, help shown; screenshots in $shots"

@@ -1,0 +1,165 @@
+// The pictures built into the program, read from their files, and their generators.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+std::uint32_t U16(const Bytes& b, std::size_t at) { return b.at(at) | b.at(at + 1) << 8; }
+std::uint32_t U32(const Bytes& b, std::size_t at) { return U16(b, at) | U16(b, at + 2) << 16; }
+
+using Rgb = std::array<std::uint8_t, 3>;
+
+// The About picture, decoded: pixels top row first.
+struct Picture {
+    std::uint32_t width, height, bitsPerPixel, compression, paletteSize;
+    std::vector<Rgb> palette;
+    std::vector<std::uint8_t> pixels;
+    Rgb At(int x, int y) const {
+        return palette.at(pixels.at(static_cast<std::size_t>(y) * width + x));
+    }
+};
+
+Picture ReadBmp(const Bytes& b) {
+    EXPECT_EQ(b.at(0), 'B');
+    EXPECT_EQ(b.at(1), 'M');
+    Picture p{U32(b, 18), U32(b, 22), U16(b, 28), U32(b, 30), U32(b, 46), {}, {}};
+    if (p.paletteSize == 0) p.paletteSize = 1u << p.bitsPerPixel;
+    for (std::uint32_t i = 0; i < p.paletteSize; ++i) {
+        const std::size_t at = 14 + U32(b, 14) + 4 * i;
+        p.palette.push_back({b.at(at + 2), b.at(at + 1), b.at(at)});
+    }
+    const std::uint32_t offset = U32(b, 10), rowBytes = (p.width + 3) / 4 * 4;
+    for (std::uint32_t y = 0; y < p.height; ++y)  // stored bottom-up
+        for (std::uint32_t x = 0; x < p.width; ++x)
+            p.pixels.push_back(b.at(offset + (p.height - 1 - y) * rowBytes + x));
+    return p;
+}
+
+constexpr Rgb kWhite{255, 255, 255}, kBlack{0, 0, 0}, kPaleYellow{255, 255, 204};
+constexpr Rgb kTeal{0, 128, 128}, kGreen{0, 128, 0};
+
+TEST(AboutPicture, FormatAndColours) {
+    const Picture p = ReadBmp(Read(MORVANE_RESOURCES "/About.bmp"));
+    EXPECT_EQ(p.width, 256u);
+    EXPECT_EQ(p.height, 333u);
+    EXPECT_EQ(p.bitsPerPixel, 8u);
+    EXPECT_EQ(p.compression, 0u);
+    EXPECT_EQ(p.paletteSize, 256u);
+    std::set<Rgb> used;
+    for (int y = 0; y < 333; ++y)
+        for (int x = 0; x < 256; ++x) used.insert(p.At(x, y));
+    const std::set<Rgb> eight{kWhite, kPaleYellow,     kGreen,      kTeal,
+                              kBlack, {192, 192, 192}, {0, 0, 255}, {128, 128, 128}};
+    EXPECT_EQ(used, eight);
+}
+
+TEST(AboutPicture, EmblemAboveCreditPanelBelow) {
+    const Picture p = ReadBmp(Read(MORVANE_RESOURCES "/About.bmp"));
+    std::set<Rgb> emblem;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) emblem.insert(p.At(x, y));
+    EXPECT_EQ(emblem, (std::set<Rgb>{kWhite, kTeal, kGreen}));
+    EXPECT_EQ(p.At(0, 0), kWhite);
+    // The panel: rows 257 to 328, a one-pixel black border, white margins of 8 pixels.
+    for (int x = 8; x <= 247; ++x) {
+        EXPECT_EQ(p.At(x, 257), kBlack) << x;
+        EXPECT_EQ(p.At(x, 328), kBlack) << x;
+        EXPECT_EQ(p.At(x, 256), kWhite) << x;
+        EXPECT_EQ(p.At(x, 329), kWhite) << x;
+    }
+    for (int y = 257; y <= 328; ++y) {
+        EXPECT_EQ(p.At(8, y), kBlack) << y;
+        EXPECT_EQ(p.At(247, y), kBlack) << y;
+        for (int x : {0, 7, 248, 255}) EXPECT_EQ(p.At(x, y), kWhite) << x << "," << y;
+        EXPECT_EQ(p.At(9, y) == kPaleYellow || y == 257 || y == 328, true) << y;
+    }
+    // A drawn button of about 46 x 22 at the bottom centre, framed in black.
+    int left = 255, right = 0, top = 333, bottom = 0;
+    for (int y = 258; y < 328; ++y)
+        for (int x = 9; x < 247; ++x)
+            if (p.At(x, y) == Rgb{192, 192, 192}) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    EXPECT_NEAR(right - left + 3, 46, 2);
+    EXPECT_NEAR(bottom - top + 3, 22, 2);
+    EXPECT_NEAR((left + right) / 2, 128, 2);
+}
+
+TEST(ApplicationIcon, OneSixteenColourImageWithAMask) {
+    const Bytes b = Read(MORVANE_RESOURCES "/MAINICON.ico");
+    ASSERT_GE(b.size(), 6u + 16 + 40 + 64 + 512 + 128);
+    EXPECT_EQ(U16(b, 2), 1u);  // an icon
+    EXPECT_EQ(U16(b, 4), 1u);  // one image
+    EXPECT_EQ(b[6], 32);
+    EXPECT_EQ(b[7], 32);
+    EXPECT_EQ(b[8], 16);
+    const std::size_t header = U32(b, 18);
+    EXPECT_EQ(U32(b, header + 4), 32u);
+    EXPECT_EQ(U32(b, header + 8), 64u);  // image and mask
+    EXPECT_EQ(U16(b, header + 14), 4u);  // 4 bits a pixel
+    // The standard 16-colour palette: black, maroon, green, olive, navy, purple, teal,
+    // silver, grey, red, lime, yellow, blue, fuchsia, aqua, white.
+    const std::array<Rgb, 16> standard{{{0, 0, 0},
+                                        {128, 0, 0},
+                                        {0, 128, 0},
+                                        {128, 128, 0},
+                                        {0, 0, 128},
+                                        {128, 0, 128},
+                                        {0, 128, 128},
+                                        {192, 192, 192},
+                                        {128, 128, 128},
+                                        {255, 0, 0},
+                                        {0, 255, 0},
+                                        {255, 255, 0},
+                                        {0, 0, 255},
+                                        {255, 0, 255},
+                                        {0, 255, 255},
+                                        {255, 255, 255}}};
+    for (std::size_t i = 0; i < 16; ++i) {
+        const std::size_t at = header + 40 + 4 * i;
+        EXPECT_EQ((Rgb{b[at + 2], b[at + 1], b[at]}), standard[i]) << i;
+    }
+    // Corners are transparent in the mask (rows bottom-up, 4 bytes a row), the centre opaque.
+    const std::size_t mask = header + 40 + 64 + 512;
+    EXPECT_EQ(b[mask] & 0x80, 0x80);
+    EXPECT_EQ(b[mask + 16 * 4 + 2] & 0x80, 0);
+    // Yellow (11) and dark green (2) fill the emblem.
+    std::set<int> colours;
+    for (std::size_t i = header + 40 + 64; i < mask; ++i) colours.insert({b[i] >> 4, b[i] & 15});
+    EXPECT_EQ(colours, (std::set<int>{0, 2, 11}));
+}
+
+TEST(Generators, ReproduceTheCommittedFiles) {
+    const std::filesystem::path out = std::filesystem::temp_directory_path() / "morvane-generated";
+    std::filesystem::create_directories(out);
+    const std::string icon = std::string("'") + MAKE_ICON + "' '" + (out / "i.ico").string() +
+                             "' '" + (out / "i.xpm").string() + "'";
+    const std::string picture =
+        std::string("'") + MAKE_ABOUT_PICTURE + "' '" + (out / "a.bmp").string() + "'";
+    ASSERT_EQ(std::system(icon.c_str()), 0);
+    ASSERT_EQ(std::system(picture.c_str()), 0);
+    EXPECT_EQ(Read(out / "i.ico"), Read(MORVANE_RESOURCES "/MAINICON.ico"));
+    EXPECT_EQ(Read(out / "i.xpm"), Read(MORVANE_RESOURCES "/morvane.xpm"));
+    EXPECT_EQ(Read(out / "a.bmp"), Read(MORVANE_RESOURCES "/About.bmp"));
+    std::filesystem::remove_all(out);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "Unit2.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+
+#include "Application.h"
+
+QPointer<TForm2> Form2;
+
+namespace {
+constexpr QPoint kDesignedPosition(192, 107);
+constexpr QSize kDesignedClientSize(257, 337);
+}  // namespace
+
+TForm2::TForm2(QWidget* owner) : QWidget(owner, Qt::Window) {
+    setupUi(this);
+    resize(kDesignedClientSize);
+    move(kDesignedPosition);
+    Image1->installEventFilter(this);
+}
+
+void TForm2::Image1Click(QObject* /*Sender*/) {
+    hide();
+    deleteLater();  // never inside the click itself
+}
+
+void TForm2::FormClose(QObject* /*Sender*/, TCloseAction& /*Action*/) {
+    // The preset action, hide, stands: a closed About window stays until the program ends.
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+    TCloseAction action = TCloseAction::caHide;
+    FormClose(this, action);
+    switch (action) {
+        case TCloseAction::caNone:
+            event->ignore();
+            return;
+        case TCloseAction::caFree:
+            deleteLater();
+            break;
+        case TCloseAction::caMinimize:
+            event->ignore();
+            showMinimized();
+            return;
+        case TCloseAction::caHide:
+            break;
+    }
+    event->accept();
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    // A click: the left button pressed and released over the picture.
+    if (watched == Image1) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            pressedOnImage_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const bool click = pressedOnImage_ && mouse->button() == Qt::LeftButton &&
+                               Image1->rect().contains(mouse->position().toPoint());
+            pressedOnImage_ = false;
+            if (click) Application->Guarded([this] { Image1Click(Image1); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
