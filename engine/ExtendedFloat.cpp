@@ -51,14 +51,7 @@ std::optional<UInt128> WholeMagnitude(const Unpacked& u) {
 
 namespace detail {
 
-Unpacked Unpack(const Extended& x) {
-    if (x.significand == 0) return Unpacked{x.sign, true, 0, 0};
-    const int unbiased = std::max<int>(x.biasedExponent, 1) - Extended::kExponentBias;
-    const int shift = std::countl_zero(x.significand);
-    return Unpacked{x.sign, false, unbiased - shift, x.significand << shift};
-}
-
-Extended RoundPack(bool sign, std::int32_t exponent, UInt128 bits) {
+Extended RoundPackSlow(bool sign, std::int32_t exponent, UInt128 bits) {
     if (bits == 0) return SignedZero(sign);
     const int shift = CountLeadingZeros(bits);
     bits <<= shift;

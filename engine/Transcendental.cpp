@@ -62,28 +62,43 @@ Extended RoundBig(bool sign, const BigNat& mantissa, std::int64_t exponent) {
     return RoundPack(sign, static_cast<std::int32_t>(exponent + low + 127), bits);
 }
 
-// 2^x - 1 = z (1 + z/2! + z^2/3! + ...) with z = x ln 2.
+namespace {
+
+// (-1)^sign * mantissa * 2^exponent, within 2^(kSlackBits - bits) of a value, relative.
+struct Approximation {
+    bool sign;
+    BigNat mantissa;
+    std::int64_t exponent;
+};
+
+// 2^x - 1 = z (1 + z/2! + z^2/3! + ...) with z = x ln 2, for nonzero x, |x| <= 1.
+Approximation TwoToXMinusOneApproximation(const Unpacked& u, unsigned bits) {
+    const BigNat zMantissa = BigNat(u.significand) * Ln2Fixed(bits);
+    const std::int64_t zExponent = std::int64_t{u.exponent} - 63 - bits;  // |z|'s scale
+    const std::int64_t fixedShift = 63 - std::int64_t{u.exponent};        // to |z| * 2^bits
+    const BigNat zFixed = fixedShift >= static_cast<std::int64_t>(zMantissa.BitLength())
+                              ? BigNat()
+                              : zMantissa >> static_cast<unsigned>(fixedShift);
+    BigNat term = BigNat::PowerOfTwo(bits);
+    BigNat added = term;
+    BigNat taken;
+    for (std::uint64_t k = 1;; ++k) {
+        term = (term * zFixed) >> bits;
+        term.DivideBy(k + 1);
+        if (term.IsZero()) break;
+        (u.sign && k % 2 == 1 ? taken : added) += term;
+    }
+    return Approximation{u.sign, zMantissa * (added - taken), zExponent - bits};
+}
+
+}  // namespace
+
 Extended TwoToXMinusOneSlow(const Extended& x) {
     const Unpacked u = Unpack(x);
     if (u.zero) return x;
     return Ziv([&](unsigned bits) {
-        const BigNat zMantissa = BigNat(u.significand) * Ln2Fixed(bits);
-        const std::int64_t zExponent = std::int64_t{u.exponent} - 63 - bits;  // |z|'s scale
-        const std::int64_t fixedShift = 63 - std::int64_t{u.exponent};        // to |z| * 2^bits
-        const BigNat zFixed = fixedShift >= static_cast<std::int64_t>(zMantissa.BitLength())
-                                  ? BigNat()
-                                  : zMantissa >> static_cast<unsigned>(fixedShift);
-        BigNat term = BigNat::PowerOfTwo(bits);
-        BigNat added = term;
-        BigNat taken;
-        for (std::uint64_t k = 1;; ++k) {
-            term = (term * zFixed) >> bits;
-            term.DivideBy(k + 1);
-            if (term.IsZero()) break;
-            (u.sign && k % 2 == 1 ? taken : added) += term;
-        }
-        const BigNat series = added - taken;
-        return RoundIfDecided(u.sign, zMantissa * series, zExponent - bits, bits);
+        const Approximation a = TwoToXMinusOneApproximation(u, bits);
+        return RoundIfDecided(a.sign, a.mantissa, a.exponent, bits);
     });
 }
 
@@ -134,34 +149,52 @@ Extended YLog2XSlow(const Extended& y, const Extended& x) {
 
 namespace {
 
+__extension__ using Int128 = __int128;
+
 struct Product256 {
     UInt128 high;
     UInt128 low;
 };
 
-Product256 Multiply128(UInt128 a, UInt128 b) {
+[[gnu::always_inline]] inline Product256 Multiply128(UInt128 a, UInt128 b) {
     const auto a0 = static_cast<std::uint64_t>(a), a1 = static_cast<std::uint64_t>(a >> 64);
     const auto b0 = static_cast<std::uint64_t>(b), b1 = static_cast<std::uint64_t>(b >> 64);
     const UInt128 p00 = UInt128{a0} * b0, p01 = UInt128{a0} * b1;
     const UInt128 p10 = UInt128{a1} * b0, p11 = UInt128{a1} * b1;
-    const UInt128 middle =
-        (p00 >> 64) + static_cast<std::uint64_t>(p01) + static_cast<std::uint64_t>(p10);
+    const UInt128 middle = (p00 >> 64) + static_cast<std::uint64_t>(p01) +
+                           static_cast<std::uint64_t>(p10);
     return Product256{p11 + (p01 >> 64) + (p10 >> 64) + (middle >> 64),
                       (middle << 64) | static_cast<std::uint64_t>(p00)};
 }
 
-// a * b for numbers in 1.127 fixed point, truncated.
-UInt128 MultiplyFixed127(UInt128 a, UInt128 b) {
+// a * b >> shift, for the fixed-point formats below (shift from 64 to 128), truncated.
+[[gnu::always_inline]] inline UInt128 MultiplyShifted(UInt128 a, UInt128 b, int shift) {
     const Product256 p = Multiply128(a, b);
-    return (p.high << 1) | (p.low >> 127);
+    return shift == 128 ? p.high : (p.high << (128 - shift)) | (p.low >> shift);
 }
 
-constexpr int kSeriesTerms = 30;  // |z| <= ln 2: the rest is below 2^-130
+// a * b >> 127 without the product of the low halves, which could only carry 2 units into it:
+// off by at most 2 units, and one multiplication fewer on the hot path.
+[[gnu::always_inline]] inline UInt128 MultiplyFixed127Truncated(UInt128 a, UInt128 b) {
+    const auto a0 = static_cast<std::uint64_t>(a), a1 = static_cast<std::uint64_t>(a >> 64);
+    const auto b0 = static_cast<std::uint64_t>(b), b1 = static_cast<std::uint64_t>(b >> 64);
+    const UInt128 p01 = UInt128{a0} * b1, p10 = UInt128{a1} * b0;
+    const UInt128 middle = UInt128{static_cast<std::uint64_t>(p01)} + static_cast<std::uint64_t>(p10);
+    const UInt128 high = UInt128{a1} * b1 + (p01 >> 64) + (p10 >> 64) + (middle >> 64);
+    return (high << 1) | (static_cast<std::uint64_t>(middle) >> 63);
+}
 
-// ln 2 * 2^128 and 1/(k+1)! * 2^127, truncated.
+// 2^x for x near a multiple of 1/32 is 2^(j/32) * 2^(x - j/32): a table of 2^(j/32) leaves an
+// argument of at most 1/64, for which a short series suffices.
+constexpr int kStepBits = 5;
+constexpr int kSteps = 1 << kStepBits;
+constexpr int kSeriesTerms = 13;  // |z| <= ln 2 / 64: the rest of the series is below 2^-125
+constexpr int kFixed = 125;       // signed 2.125 fixed point, for values up to 4 in magnitude
+
 struct FastConstants {
-    UInt128 ln2;
-    std::array<UInt128, kSeriesTerms + 1> inverseFactorial;
+    UInt128 ln2;                                              // ln 2 * 2^128
+    std::array<UInt128, kSeriesTerms + 1> inverseFactorial;  // 1/(k+1)! * 2^127
+    std::array<Int128, 2 * kSteps + 1> stepMinusOne;         // (2^(j/32) - 1) * 2^125
 };
 
 FastConstants MakeFastConstants() {
@@ -170,6 +203,17 @@ FastConstants MakeFastConstants() {
     c.inverseFactorial[0] = UInt128{1} << 127;
     for (std::size_t k = 1; k <= kSeriesTerms; ++k)  // floor(floor(a/b)/c) = floor(a/(bc))
         c.inverseFactorial[k] = c.inverseFactorial[k - 1] / (k + 1);
+    for (int j = -kSteps; j <= kSteps; ++j) {
+        Int128 value = 0;
+        if (j != 0) {
+            const Approximation a = TwoToXMinusOneApproximation(
+                Unpack(Scale(FromInt64(j), FromInt64(-kStepBits))), 320);
+            const std::int64_t shift = -(a.exponent + kFixed);  // to 2.125 fixed point
+            value = static_cast<Int128>((a.mantissa >> static_cast<unsigned>(shift)).Bits128(0));
+            if (a.sign) value = -value;
+        }
+        c.stepMinusOne[static_cast<std::size_t>(j + kSteps)] = value;
+    }
     return c;
 }
 
@@ -178,41 +222,83 @@ const FastConstants& Constants() {
     return constants;
 }
 
-// The error bound of the fast evaluation, in units of the 128-bit result: well above its
-// actual error of a few dozen units.
-constexpr std::uint64_t kFastSlack = 1024;
+// sum z^k / (k+1)! in 1.127 fixed point, for |z| <= ln 2 / 64 given as |z| * 2^127. By Horner;
+// every partial sum stays positive. The terms from z^8 on are below 2^-67 together, so their
+// sum is formed with 64 bits only: its error, a few units of 2^-63, is below 2^-113 once
+// multiplied by z^8, well inside the error bound below.
+UInt128 Series(const FastConstants& c, UInt128 zFixed, bool negative) {
+    constexpr int kWideTerms = 8;
+    const auto z64 = static_cast<std::uint64_t>(zFixed >> 64);  // |z| * 2^63
+    std::uint64_t narrow = static_cast<std::uint64_t>(c.inverseFactorial[kSeriesTerms] >> 64);
+    for (int k = kSeriesTerms - 1; k >= kWideTerms; --k) {
+        const auto tail = static_cast<std::uint64_t>((UInt128{narrow} * z64) >> 63);
+        const auto coefficient = static_cast<std::uint64_t>(c.inverseFactorial[static_cast<std::size_t>(k)] >> 64);
+        narrow = negative ? coefficient - tail : coefficient + tail;
+    }
+    UInt128 sum = UInt128{narrow} << 64;
+    for (int k = kWideTerms - 1; k >= 0; --k) {
+        const UInt128 tail = MultiplyFixed127Truncated(sum, zFixed);
+        const UInt128 coefficient = c.inverseFactorial[static_cast<std::size_t>(k)];
+        sum = negative ? coefficient - tail : coefficient + tail;
+    }
+    return sum;
+}
+
+// The error bound of the fast evaluation, in units of the last of its 128 bits: above its
+// actual error (below 2^16 units), and still so small that the many-bit path is needed about
+// once in 10^13 arguments.
+constexpr std::uint64_t kFastSlack = std::uint64_t{1} << 20;
+
+// Rounds (-1)^sign * top * 2^(exponent - 127), top normalised and known to within kFastSlack
+// units, if no rounding boundary lies that close.
+std::optional<Extended> RoundIfClear(bool sign, std::int32_t exponent, UInt128 top) {
+    const auto low = static_cast<std::uint64_t>(top);
+    constexpr std::uint64_t kMidpoint = std::uint64_t{1} << 63;
+    const std::uint64_t distance = low > kMidpoint ? low - kMidpoint : kMidpoint - low;
+    if (distance <= kFastSlack) return std::nullopt;
+    return RoundPack(sign, exponent, top);
+}
+
+// |x| < 1/64: 2^x - 1 = z * series(z), z = x ln 2, kept relative so that tiny x lose nothing.
+std::optional<Extended> NearZero(const FastConstants& c, const Unpacked& u) {
+    const Product256 p = Multiply128(c.ln2, u.significand);
+    const UInt128 zTop = (p.high << 64) | (p.low >> 64);  // |z| ~ zTop * 2^(exponent - 127)
+    const int fixedShift = -u.exponent;
+    const UInt128 zFixed = fixedShift >= 128 ? UInt128{0} : zTop >> fixedShift;
+    const Product256 r = Multiply128(zTop, Series(c, zFixed, u.sign));  // * 2^(exponent - 254)
+    const int leading = CountLeadingZeros(r.high);  // r >= 2^252: the top half is never 0
+    const UInt128 top = leading == 0 ? r.high : (r.high << leading) | (r.low >> (128 - leading));
+    return RoundIfClear(u.sign, 255 - leading + u.exponent - 254, top);
+}
+
+// 1/64 <= |x| <= 1: 2^x - 1 = (2^(j/32) - 1) + 2^(j/32) (2^y - 1), y = x - j/32, in 2.125 fixed
+// point. The result is at least 2^-7 in magnitude, so fixed point keeps 118 bits of it.
+std::optional<Extended> AwayFromZero(const FastConstants& c, const Unpacked& u) {
+    const UInt128 magnitude = UInt128{u.significand} << (62 + u.exponent);  // |x| * 2^125
+    const auto j = static_cast<int>((magnitude + (UInt128{1} << (kFixed - kStepBits - 1))) >>
+                                    (kFixed - kStepBits));
+    const Int128 y = static_cast<Int128>(magnitude) - (static_cast<Int128>(j) << (kFixed - kStepBits));
+    const bool yNegative = u.sign != (y < 0);
+    const UInt128 yMagnitude = static_cast<UInt128>(y < 0 ? -y : y);
+    const UInt128 z = MultiplyShifted(yMagnitude, c.ln2, 128) << 2;  // |y| ln 2 * 2^127
+    const UInt128 e = MultiplyShifted(z, Series(c, z, yNegative), 127) >> 2;  // |2^y - 1| * 2^125
+    const Int128 stepMinusOne = c.stepMinusOne[static_cast<std::size_t>(kSteps + (u.sign ? -j : j))];
+    const UInt128 step = static_cast<UInt128>(stepMinusOne + (Int128{1} << kFixed));
+    const auto scaled = static_cast<Int128>(MultiplyShifted(step, e, kFixed));
+    const Int128 result = stepMinusOne + (yNegative ? -scaled : scaled);
+    const UInt128 resultMagnitude = static_cast<UInt128>(result < 0 ? -result : result);
+    const int leading = CountLeadingZeros(resultMagnitude);
+    return RoundIfClear(result < 0, 127 - kFixed - leading, resultMagnitude << leading);
+}
 
 }  // namespace
 
 std::optional<Extended> TwoToXMinusOneFast(const Extended& x) {
     const Unpacked u = Unpack(x);
     if (u.zero) return x;
-    if (u.exponent > 0 || u.exponent < -1000) return std::nullopt;  // leave these to the slow path
+    if (u.exponent > 0) return std::nullopt;  // |x| > 1: not ours
     const FastConstants& c = Constants();
-
-    // |z| = |x| ln 2 ~ zTop * 2^(exponent - 127), and in 1.127 fixed point.
-    const Product256 p = Multiply128(c.ln2, u.significand);
-    const UInt128 zTop = (p.high << 64) | (p.low >> 64);
-    const int fixedShift = -u.exponent;
-    const UInt128 zFixed = fixedShift >= 128 ? UInt128{0} : zTop >> fixedShift;
-
-    // (2^x - 1) / z = sum z^k / (k+1)!, by Horner; every partial sum stays positive.
-    UInt128 series = c.inverseFactorial[kSeriesTerms];
-    for (int k = kSeriesTerms - 1; k >= 0; --k) {
-        const UInt128 tail = MultiplyFixed127(series, zFixed);
-        const UInt128 coefficient = c.inverseFactorial[static_cast<std::size_t>(k)];
-        series = u.sign ? coefficient - tail : coefficient + tail;
-    }
-
-    // z * series = r * 2^(exponent - 254).
-    const Product256 r = Multiply128(zTop, series);
-    const int leading = CountLeadingZeros(r.high);  // r >= 2^252: the top half is never 0
-    const UInt128 top = leading == 0 ? r.high : (r.high << leading) | (r.low >> (128 - leading));
-    const auto lowHalf = static_cast<std::uint64_t>(top);
-    constexpr std::uint64_t kMidpoint = std::uint64_t{1} << 63;
-    const std::uint64_t distance = lowHalf > kMidpoint ? lowHalf - kMidpoint : kMidpoint - lowHalf;
-    if (distance <= kFastSlack) return std::nullopt;
-    return RoundPack(u.sign, 255 - leading + u.exponent - 254, top);
+    return u.exponent < -kStepBits - 1 ? NearZero(c, u) : AwayFromZero(c, u);
 }
 
 }  // namespace morvane::x87::detail
