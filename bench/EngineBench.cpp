@@ -41,9 +41,12 @@ void Solve(benchmark::State& state, const char* entry, bool refused) {
         }
     }
 }
-BENCHMARK_CAPTURE(Solve, 8338590849833284, "8338590849833284", false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Solve, 9007199254740992, "9007199254740992", false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Solve, -9007199254740992, "-9007199254740992", false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Solve, 8338590849833284, "8338590849833284", false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Solve, 9007199254740992, "9007199254740992", false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Solve, -9007199254740992, "-9007199254740992", false)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Solve, refused 9223372036854775807, "9223372036854775807", true)
     ->Unit(benchmark::kMicrosecond);
 

@@ -16,19 +16,19 @@ inline std::int64_t HardwarePowerOfThree(std::int64_t n) {
     asm volatile(
         "fldln2\n\t"
         "fildll %[three]\n\t"
-        "fyl2x\n\t"             // L = ln2 * log2 3
+        "fyl2x\n\t"  // L = ln2 * log2 3
         "fildll %[n]\n\t"
-        "fmulp\n\t"             // x = L * n
+        "fmulp\n\t"  // x = L * n
         "fldl2e\n\t"
-        "fmulp\n\t"             // t = x * log2 e
+        "fmulp\n\t"  // t = x * log2 e
         "fld %%st(0)\n\t"
-        "frndint\n\t"           // r, t
-        "fxch %%st(1)\n\t"      // t, r
-        "fsub %%st(1), %%st\n\t" // f = t - r, r
-        "f2xm1\n\t"             // g = 2^f - 1, r
+        "frndint\n\t"             // r, t
+        "fxch %%st(1)\n\t"        // t, r
+        "fsub %%st(1), %%st\n\t"  // f = t - r, r
+        "f2xm1\n\t"               // g = 2^f - 1, r
         "fld1\n\t"
-        "faddp\n\t"             // s = 1 + g, r
-        "fscale\n\t"            // s * 2^r, r
+        "faddp\n\t"   // s = 1 + g, r
+        "fscale\n\t"  // s * 2^r, r
         "fstp %%st(1)\n\t"
         "fistpll %[result]\n\t"
         : [result] "=m"(result)

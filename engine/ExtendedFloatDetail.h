@@ -33,7 +33,6 @@ inline Unpacked Unpack(const Extended& x) {
     return Unpacked{x.sign, false, unbiased - shift, x.significand << shift};
 }
 
-
 // Rounds (-1)^sign * bits * 2^(exponent - 127) once to the format: nearest, ties to even,
 // gradual underflow, EOverflow beyond the range. Bits lost before the call must be jammed into
 // bit 0 of `bits`, which leaves enough guard bits for every caller here.

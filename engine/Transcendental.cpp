@@ -161,8 +161,8 @@ struct Product256 {
     const auto b0 = static_cast<std::uint64_t>(b), b1 = static_cast<std::uint64_t>(b >> 64);
     const UInt128 p00 = UInt128{a0} * b0, p01 = UInt128{a0} * b1;
     const UInt128 p10 = UInt128{a1} * b0, p11 = UInt128{a1} * b1;
-    const UInt128 middle = (p00 >> 64) + static_cast<std::uint64_t>(p01) +
-                           static_cast<std::uint64_t>(p10);
+    const UInt128 middle =
+        (p00 >> 64) + static_cast<std::uint64_t>(p01) + static_cast<std::uint64_t>(p10);
     return Product256{p11 + (p01 >> 64) + (p10 >> 64) + (middle >> 64),
                       (middle << 64) | static_cast<std::uint64_t>(p00)};
 }
@@ -179,7 +179,8 @@ struct Product256 {
     const auto a0 = static_cast<std::uint64_t>(a), a1 = static_cast<std::uint64_t>(a >> 64);
     const auto b0 = static_cast<std::uint64_t>(b), b1 = static_cast<std::uint64_t>(b >> 64);
     const UInt128 p01 = UInt128{a0} * b1, p10 = UInt128{a1} * b0;
-    const UInt128 middle = UInt128{static_cast<std::uint64_t>(p01)} + static_cast<std::uint64_t>(p10);
+    const UInt128 middle =
+        UInt128{static_cast<std::uint64_t>(p01)} + static_cast<std::uint64_t>(p10);
     const UInt128 high = UInt128{a1} * b1 + (p01 >> 64) + (p10 >> 64) + (middle >> 64);
     return (high << 1) | (static_cast<std::uint64_t>(middle) >> 63);
 }
@@ -192,7 +193,7 @@ constexpr int kSeriesTerms = 13;  // |z| <= ln 2 / 64: the rest of the series is
 constexpr int kFixed = 125;       // signed 2.125 fixed point, for values up to 4 in magnitude
 
 struct FastConstants {
-    UInt128 ln2;                                              // ln 2 * 2^128
+    UInt128 ln2;                                             // ln 2 * 2^128
     std::array<UInt128, kSeriesTerms + 1> inverseFactorial;  // 1/(k+1)! * 2^127
     std::array<Int128, 2 * kSteps + 1> stepMinusOne;         // (2^(j/32) - 1) * 2^125
 };
@@ -232,7 +233,8 @@ UInt128 Series(const FastConstants& c, UInt128 zFixed, bool negative) {
     std::uint64_t narrow = static_cast<std::uint64_t>(c.inverseFactorial[kSeriesTerms] >> 64);
     for (int k = kSeriesTerms - 1; k >= kWideTerms; --k) {
         const auto tail = static_cast<std::uint64_t>((UInt128{narrow} * z64) >> 63);
-        const auto coefficient = static_cast<std::uint64_t>(c.inverseFactorial[static_cast<std::size_t>(k)] >> 64);
+        const auto coefficient =
+            static_cast<std::uint64_t>(c.inverseFactorial[static_cast<std::size_t>(k)] >> 64);
         narrow = negative ? coefficient - tail : coefficient + tail;
     }
     UInt128 sum = UInt128{narrow} << 64;
@@ -277,12 +279,14 @@ std::optional<Extended> AwayFromZero(const FastConstants& c, const Unpacked& u) 
     const UInt128 magnitude = UInt128{u.significand} << (62 + u.exponent);  // |x| * 2^125
     const auto j = static_cast<int>((magnitude + (UInt128{1} << (kFixed - kStepBits - 1))) >>
                                     (kFixed - kStepBits));
-    const Int128 y = static_cast<Int128>(magnitude) - (static_cast<Int128>(j) << (kFixed - kStepBits));
+    const Int128 y =
+        static_cast<Int128>(magnitude) - (static_cast<Int128>(j) << (kFixed - kStepBits));
     const bool yNegative = u.sign != (y < 0);
     const UInt128 yMagnitude = static_cast<UInt128>(y < 0 ? -y : y);
-    const UInt128 z = MultiplyShifted(yMagnitude, c.ln2, 128) << 2;  // |y| ln 2 * 2^127
+    const UInt128 z = MultiplyShifted(yMagnitude, c.ln2, 128) << 2;           // |y| ln 2 * 2^127
     const UInt128 e = MultiplyShifted(z, Series(c, z, yNegative), 127) >> 2;  // |2^y - 1| * 2^125
-    const Int128 stepMinusOne = c.stepMinusOne[static_cast<std::size_t>(kSteps + (u.sign ? -j : j))];
+    const Int128 stepMinusOne =
+        c.stepMinusOne[static_cast<std::size_t>(kSteps + (u.sign ? -j : j))];
     const UInt128 step = static_cast<UInt128>(stepMinusOne + (Int128{1} << kFixed));
     const auto scaled = static_cast<Int128>(MultiplyShifted(step, e, kFixed));
     const Int128 result = stepMinusOne + (yNegative ? -scaled : scaled);

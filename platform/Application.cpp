@@ -1,7 +1,9 @@
 #include "Application.h"
 
 #include <QIcon>
+#include <QImageReader>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QWidget>
 
@@ -43,7 +45,9 @@ TApplication::TApplication(const char* programName)
     Q_INIT_RESOURCE(morvane);  // the pictures live in a static library
     Application = this;
     setStyle(new morvane::platform::HintTiming);  // the application takes ownership
-    setWindowIcon(QIcon(QStringLiteral(":/icons/MAINICON.ico")));
+    // Named as an icon file, so that only the icon reader is loaded, not every image plugin.
+    QImageReader icon(QStringLiteral(":/icons/MAINICON.ico"), "ico");
+    setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
 }
 
 TApplication::~TApplication() {

@@ -1,6 +1,5 @@
 #include "Unit1.h"
 
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QScrollBar>
 
@@ -20,8 +19,7 @@ namespace {
 constexpr QSize kClientSize(545, 390);
 constexpr QPoint kFramePosition(155, 63);
 
-void AppendLine(QPlainTextEdit* list, const std::string& line) {
-    list->appendPlainText(QString::fromStdString(line));
+void ScrollToLastLine(QPlainTextEdit* list) {
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
 }
 
@@ -39,10 +37,13 @@ void FitCaptionBefore(QLabel* caption, const QWidget* field) {
     }
 }
 
-QFont FirstInstalled(const QStringList& families, const QFont& otherwise) {
-    for (const QString& family : families)
-        if (QFontDatabase::hasFamily(family)) return QFont(family);
-    return otherwise;
+// Stand-ins for the designed faces, registered before the window exists so that Qt resolves
+// the designed names to them directly.
+void SubstituteDesignedFaces() {
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    QFont::insertSubstitutions(QStringLiteral("Fixedsys"), {QStringLiteral("DejaVu Sans Mono"),
+                                                            QStringLiteral("Liberation Mono")});
 }
 
 bool IsPlainEnter(const QKeyEvent* key) {
@@ -55,6 +56,7 @@ bool IsPlainEnter(const QKeyEvent* key) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    SubstituteDesignedFaces();
     setupUi(this);
     ApplyDesignedFonts();
     FitCaptionBefore(Label1, Edit1);
@@ -83,21 +85,15 @@ TForm1::~TForm1() {
 }
 
 void TForm1::ApplyDesignedFonts() {
-    // The designed faces are rarely installed here. Fall back to faces of the same metrics
-    // where present: a sans-serif of 8 points and, for the result, a fixed-pitch face 21
-    // pixels high, in which all 40 digits fit the field.
+    // The designed faces are rarely installed here. Faces of the same metrics stand in for
+    // them where present, and Qt's own fallback of the same kind where not: a sans-serif of 8
+    // points, and for the result a fixed-pitch face 21 pixels high, in which all 40 digits fit.
     QFont sans = font();
-    if (!QFontDatabase::hasFamily(sans.family())) {
-        sans = FirstInstalled({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")},
-                              QFontDatabase::systemFont(QFontDatabase::GeneralFont));
-        sans.setPointSize(8);
-        setFont(sans);
-    }
+    sans.setStyleHint(QFont::SansSerif);
+    setFont(sans);
     QFont fixed = Edit2->font();
-    if (!QFontDatabase::hasFamily(fixed.family()))
-        fixed =
-            FirstInstalled({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")},
-                           QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
     fixed.setPixelSize(21);
     Edit2->setFont(fixed);
 }
@@ -115,7 +111,22 @@ void TForm1::SolveButtonClick(QObject* /*Sender*/) {
     Memo1->clear();
     Memo2->clear();
     Edit2->clear();
+    struct Collect {
+        TForm1* form;
+        ~Collect() { form->FlushLines(); }  // also after an error: its lines stay
+    } collect{this};
+    collectingLines_ = true;
     morvane::Solve();
+}
+
+void TForm1::FlushLines() {
+    collectingLines_ = false;
+    for (auto [list, lines] : {std::pair{Memo1, &workingLines_}, std::pair{Memo2, &powersLines_}}) {
+        if (lines->isEmpty()) continue;
+        list->appendPlainText(lines->join(QLatin1Char('\n')));
+        ScrollToLastLine(list);
+        lines->clear();
+    }
 }
 
 void TForm1::HelpFile1Click(QObject* /*Sender*/) {
@@ -140,9 +151,15 @@ void TForm1::WebSite1Click(QObject* /*Sender*/) {
 
 std::string TForm1::EntryText() const { return Edit1->text().toStdString(); }
 
-void TForm1::AppendWorkingLine(const std::string& line) { AppendLine(Memo1, line); }
+void TForm1::AppendWorkingLine(const std::string& line) {
+    workingLines_ << QString::fromStdString(line);
+    if (!collectingLines_) FlushLines();
+}
 
-void TForm1::AppendPowersLine(const std::string& line) { AppendLine(Memo2, line); }
+void TForm1::AppendPowersLine(const std::string& line) {
+    powersLines_ << QString::fromStdString(line);
+    if (!collectingLines_) FlushLines();
+}
 
 void TForm1::SetResultText(const std::string& text) {
     Edit2->setText(QString::fromStdString(text));

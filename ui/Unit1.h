@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include "MainFormView.h"
 #include "ui_Unit1.h"
@@ -47,7 +48,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // While the SOLVE command runs, the lines it writes are collected and handed to the lists
+    // at its end, in one go: nothing is shown in between, and a list lays out each piece of
+    // text it is given.
+    bool collectingLines_ = false;
+    QStringList workingLines_;
+    QStringList powersLines_;
+
+private:
     void ApplyDesignedFonts();
+    void FlushLines();
     template <class Sender, class Signal>
     void ConnectHandler(Sender* sender, Signal signal, void (TForm1::*handler)(QObject*));
 };
