@@ -117,9 +117,11 @@ Extended Add(const Extended& a, const Extended& b) {
     const std::int64_t distance = std::int64_t{x.exponent} - y.exponent;
     if (distance >= 127) {
         smaller = 1;
-    } else if (distance > 0) {
-        const bool lost = (smaller & ((UInt128{1} << distance) - 1)) != 0;
-        smaller = (smaller >> distance) | (lost ? 1 : 0);
+    } else if (distance > 63) {  // only now can bits fall off the guard bits
+        const bool lost = (y.significand << (127 - distance)) != 0;
+        smaller = (UInt128{y.significand} >> (distance - 63)) | (lost ? 1 : 0);
+    } else {
+        smaller >>= distance;
     }
     if (x.sign == y.sign) return RoundPack(x.sign, x.exponent + 1, larger + smaller);
     const UInt128 difference = larger - smaller;

@@ -37,13 +37,17 @@ void FitCaptionBefore(QLabel* caption, const QWidget* field) {
     }
 }
 
-// Stand-ins for the designed faces, registered before the window exists so that Qt resolves
-// the designed names to them directly.
+// Stand-ins for the designed faces, which are rarely installed here: faces of the same
+// metrics, a sans-serif of 8 points and a fixed-pitch face in which all 40 digits of a result
+// fit the field. Registered before the window exists, so that Qt resolves the designed names
+// to them directly and loads no other face first.
 void SubstituteDesignedFaces() {
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    QFont::insertSubstitutions(QStringLiteral("Fixedsys"), {QStringLiteral("DejaVu Sans Mono"),
-                                                            QStringLiteral("Liberation Mono")});
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Fixedsys"),
+                               {QStringLiteral("DejaVu Sans Mono"),
+                                QStringLiteral("Liberation Mono"), QStringLiteral("Courier New")});
 }
 
 bool IsPlainEnter(const QKeyEvent* key) {
@@ -85,15 +89,9 @@ TForm1::~TForm1() {
 }
 
 void TForm1::ApplyDesignedFonts() {
-    // The designed faces are rarely installed here. Faces of the same metrics stand in for
-    // them where present, and Qt's own fallback of the same kind where not: a sans-serif of 8
-    // points, and for the result a fixed-pitch face 21 pixels high, in which all 40 digits fit.
-    QFont sans = font();
-    sans.setStyleHint(QFont::SansSerif);
-    setFont(sans);
+    // The result's face is 21 pixels high, which the window description cannot say; the
+    // faces themselves come from the description, through the substitutes registered above.
     QFont fixed = Edit2->font();
-    fixed.setStyleHint(QFont::TypeWriter);
-    fixed.setFixedPitch(true);
     fixed.setPixelSize(21);
     Edit2->setFont(fixed);
 }
