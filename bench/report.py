@@ -1,7 +1,6 @@
 """Turns bench/run's measurements into the table of docs/performance.md."""
 
 import json
-import statistics
 import sys
 from pathlib import Path
 
@@ -15,22 +14,14 @@ def medians(name):
 
 
 engine, window = medians("engine.json"), medians("window.json")
-startup = {Path(r["command"]).name: r["median"] * 1e3
-           for r in json.loads((work / "startup.json").read_text())["results"]}
-rss = {}
-for line in (work / "rss.txt").read_text().split("\n"):
-    if line:
-        program, kilobytes = line.split()
-        rss.setdefault(program, []).append(int(kilobytes))
-rss = {p: statistics.median(v) / 1024 for p, v in rss.items()}
+startup = json.loads((work / "startup.json").read_text())
+ratios = {r["n"]: r for r in map(json.loads, (work / "ratio.jsonl").read_text().split("\n")[:-1])}
 
 rows = []
 for n in (1, 20, 34, 39):
-    soft, hard = engine[f"SoftwarePowerOfThree/{n}"], engine.get(f"X87PowerOfThree/{n}")
-    ratio = soft / hard if hard else None
-    rows.append((f"PowerOfThree({n}): model / x87", f"{soft:.0f} ns / {hard:.1f} ns" if hard else
-                 f"{soft:.0f} ns", f"{ratio:.2f}x" if ratio else "-", "<= 3x",
-                 ratio is not None and ratio <= 3))
+    r = ratios[n]
+    rows.append((f"PowerOfThree({n}): model / x87", f"{r['software_ns']:.0f} ns / {r['x87_ns']:.1f} ns",
+                 f"{r['ratio']:.2f}x", "<= 3x", r["ratio"] <= 3))
 for entry in ("8338590849833284", "9007199254740992", "-9007199254740992"):
     t = engine[f"Solve/{entry}"] / 1e6
     rows.append((f"Solve {entry}", f"{t:.3f} ms", "", "<= 0.5 ms", t <= 0.5))
@@ -40,16 +31,13 @@ for entry in ("8338590849833284", "9007199254740992", "100"):
     t = window[f"SolveCommand/{entry}"] / 1e6
     rows.append((f"SOLVE in the window, {entry}", f"{t:.3f} ms", "", "<= 2 ms" if entry != "100" else "",
                  t <= 2 if entry != "100" else None))
-bare, text, ours = startup["bare_window"], startup["bare_window_with_text"], startup["morvane_startup"]
-rows.append(("Start-up: Morvane / bare window", f"{ours:.1f} ms / {bare:.1f} ms", f"{ours / bare:.2f}x",
-             "<= 1.25x", ours / bare <= 1.25))
-rows.append(("Start-up: Morvane / bare window with text", f"{ours:.1f} ms / {text:.1f} ms",
-             f"{ours / text:.2f}x", "", None))
-bare, text, ours = rss["bare_window"], rss["bare_window_with_text"], rss["morvane_startup"]
-rows.append(("Peak RSS: Morvane / bare window", f"{ours:.1f} MiB / {bare:.1f} MiB", f"{ours / bare:.2f}x",
-             "<= 1.15x", ours / bare <= 1.15))
-rows.append(("Peak RSS: Morvane / bare window with text", f"{ours:.1f} MiB / {text:.1f} MiB",
-             f"{ours / text:.2f}x", "", None))
+for key, label, unit, target, limit in (("median_ms", "Start-up", "ms", "<= 1.25x", 1.25),
+                                        ("peak_rss_mib", "Peak RSS", "MiB", "<= 1.15x", 1.15)):
+    bare, text, ours = (startup[p][key] for p in ("bare_window", "bare_window_with_text", "morvane_startup"))
+    rows.append((f"{label}: Morvane / bare window", f"{ours:.1f} {unit} / {bare:.1f} {unit}",
+                 f"{ours / bare:.2f}x", target, ours / bare <= limit))
+    rows.append((f"{label}: Morvane / bare window with one label", f"{ours:.1f} {unit} / {text:.1f} {unit}",
+                 f"{ours / text:.2f}x", "", None))
 
 print(f"Machine: {machine}\n")
 print("| measure | median | ratio | target | met |")

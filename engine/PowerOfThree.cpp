@@ -10,7 +10,7 @@ const Extended& LnThree() {
     return value;
 }
 
-Extended RawPowerOfThree(const Extended& n) {
+[[gnu::flatten]] Extended RawPowerOfThree(const Extended& n) {
     const Extended x = LnThree() * n;
     const Extended t = x * Log2E();
     const Extended r = RoundToWhole(t);
@@ -22,7 +22,9 @@ Extended RawPowerOfThree(const Extended& n) {
 
 Extended RawPowerOfThree(double n) { return RawPowerOfThree(FromDouble(n)); }
 
-std::int64_t PowerOfThree(const Extended& n) { return RoundToInt64(RawPowerOfThree(n)); }
+[[gnu::flatten]] std::int64_t PowerOfThree(const Extended& n) {
+    return RoundToInt64(RawPowerOfThree(n));
+}
 
 std::int64_t PowerOfThree(double n) { return PowerOfThree(FromDouble(n)); }
 

@@ -185,17 +185,17 @@ struct Product256 {
     return (high << 1) | (static_cast<std::uint64_t>(middle) >> 63);
 }
 
-// 2^x for x near a multiple of 1/32 is 2^(j/32) * 2^(x - j/32): a table of 2^(j/32) leaves an
-// argument of at most 1/64, for which a short series suffices.
-constexpr int kStepBits = 5;
+// 2^x for x near a multiple of 1/256 is 2^(j/256) * 2^(x - j/256): a table of 2^(j/256) leaves
+// an argument of at most 1/512, for which a short series suffices.
+constexpr int kStepBits = 8;
 constexpr int kSteps = 1 << kStepBits;
-constexpr int kSeriesTerms = 13;  // |z| <= ln 2 / 64: the rest of the series is below 2^-125
+constexpr int kSeriesTerms = 10;  // |z| <= ln 2 / 512: the rest of the series is below 2^-125
 constexpr int kFixed = 125;       // signed 2.125 fixed point, for values up to 4 in magnitude
 
 struct FastConstants {
     UInt128 ln2;                                             // ln 2 * 2^128
     std::array<UInt128, kSeriesTerms + 1> inverseFactorial;  // 1/(k+1)! * 2^127
-    std::array<Int128, 2 * kSteps + 1> stepMinusOne;         // (2^(j/32) - 1) * 2^125
+    std::array<Int128, 2 * kSteps + 1> stepMinusOne;         // (2^(j/256) - 1) * 2^125
 };
 
 FastConstants MakeFastConstants() {
@@ -204,16 +204,24 @@ FastConstants MakeFastConstants() {
     c.inverseFactorial[0] = UInt128{1} << 127;
     for (std::size_t k = 1; k <= kSeriesTerms; ++k)  // floor(floor(a/b)/c) = floor(a/(bc))
         c.inverseFactorial[k] = c.inverseFactorial[k - 1] / (k + 1);
-    for (int j = -kSteps; j <= kSteps; ++j) {
-        Int128 value = 0;
-        if (j != 0) {
-            const Approximation a = TwoToXMinusOneApproximation(
-                Unpack(Scale(FromInt64(j), FromInt64(-kStepBits))), 320);
-            const std::int64_t shift = -(a.exponent + kFixed);  // to 2.125 fixed point
-            value = static_cast<Int128>((a.mantissa >> static_cast<unsigned>(shift)).Bits128(0));
-            if (a.sign) value = -value;
+    // 2^(j/256) for j = 1, 2, ... by repeated multiplication with 2^(1/256), and likewise with
+    // 2^(-1/256) downwards, in 320-bit fixed point: the errors stay far below 2^-125.
+    constexpr unsigned kBits = 320;
+    const BigNat one = BigNat::PowerOfTwo(kBits);
+    for (const int direction : {1, -1}) {
+        const Approximation a = TwoToXMinusOneApproximation(
+            Unpack(Scale(FromInt64(direction), FromInt64(-kStepBits))), kBits);
+        const BigNat magnitude = a.mantissa >> static_cast<unsigned>(-a.exponent - kBits);
+        const BigNat step = a.sign ? one - magnitude : one + magnitude;
+        BigNat power = one;
+        for (int j = 1; j <= kSteps; ++j) {
+            power = (power * step) >> kBits;
+            const bool below = power < one;
+            const BigNat distance = below ? one - power : power - one;
+            const auto value = static_cast<Int128>((distance >> (kBits - kFixed)).Bits128(0));
+            c.stepMinusOne[static_cast<std::size_t>(kSteps + direction * j)] =
+                below ? -value : value;
         }
-        c.stepMinusOne[static_cast<std::size_t>(j + kSteps)] = value;
     }
     return c;
 }
@@ -223,12 +231,12 @@ const FastConstants& Constants() {
     return constants;
 }
 
-// sum z^k / (k+1)! in 1.127 fixed point, for |z| <= ln 2 / 64 given as |z| * 2^127. By Horner;
-// every partial sum stays positive. The terms from z^8 on are below 2^-67 together, so their
+// sum z^k / (k+1)! in 1.127 fixed point, for |z| <= ln 2 / 512 given as |z| * 2^127. By Horner;
+// every partial sum stays positive. The terms from z^6 on are below 2^-66 together, so their
 // sum is formed with 64 bits only: its error, a few units of 2^-63, is below 2^-113 once
-// multiplied by z^8, well inside the error bound below.
+// multiplied by z^6, well inside the error bound below.
 UInt128 Series(const FastConstants& c, UInt128 zFixed, bool negative) {
-    constexpr int kWideTerms = 8;
+    constexpr int kWideTerms = 6;
     const auto z64 = static_cast<std::uint64_t>(zFixed >> 64);  // |z| * 2^63
     std::uint64_t narrow = static_cast<std::uint64_t>(c.inverseFactorial[kSeriesTerms] >> 64);
     for (int k = kSeriesTerms - 1; k >= kWideTerms; --k) {
@@ -247,7 +255,7 @@ UInt128 Series(const FastConstants& c, UInt128 zFixed, bool negative) {
 }
 
 // The error bound of the fast evaluation, in units of the last of its 128 bits: above its
-// actual error (below 2^16 units), and still so small that the many-bit path is needed about
+// actual error (below 2^17 units), and still so small that the many-bit path is needed about
 // once in 10^13 arguments.
 constexpr std::uint64_t kFastSlack = std::uint64_t{1} << 20;
 
@@ -261,7 +269,7 @@ std::optional<Extended> RoundIfClear(bool sign, std::int32_t exponent, UInt128 t
     return RoundPack(sign, exponent, top);
 }
 
-// |x| < 1/64: 2^x - 1 = z * series(z), z = x ln 2, kept relative so that tiny x lose nothing.
+// |x| < 1/512: 2^x - 1 = z * series(z), z = x ln 2, kept relative so that tiny x lose nothing.
 std::optional<Extended> NearZero(const FastConstants& c, const Unpacked& u) {
     const Product256 p = Multiply128(c.ln2, u.significand);
     const UInt128 zTop = (p.high << 64) | (p.low >> 64);  // |z| ~ zTop * 2^(exponent - 127)
@@ -273,8 +281,9 @@ std::optional<Extended> NearZero(const FastConstants& c, const Unpacked& u) {
     return RoundIfClear(u.sign, 255 - leading + u.exponent - 254, top);
 }
 
-// 1/64 <= |x| <= 1: 2^x - 1 = (2^(j/32) - 1) + 2^(j/32) (2^y - 1), y = x - j/32, in 2.125 fixed
-// point. The result is at least 2^-7 in magnitude, so fixed point keeps 118 bits of it.
+// 1/512 <= |x| <= 1: 2^x - 1 = (2^(j/256) - 1) + 2^(j/256) (2^y - 1), y = x - j/256, in 2.125
+// fixed point. The result is above 2^-10 in magnitude, so fixed point keeps 115 bits of it, and
+// its error (a dozen units of 2^-125) stays below 2^17 units of the normalised result.
 std::optional<Extended> AwayFromZero(const FastConstants& c, const Unpacked& u) {
     const UInt128 magnitude = UInt128{u.significand} << (62 + u.exponent);  // |x| * 2^125
     const auto j = static_cast<int>((magnitude + (UInt128{1} << (kFixed - kStepBits - 1))) >>
