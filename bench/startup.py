@@ -4,24 +4,34 @@ peak RSS from the kernel. Prints JSON: {program: {"median_ms": ..., "peak_rss_mi
 import json
 import os
 import statistics
+import subprocess
 import sys
 import time
+
+
+def run(program):
+    """Runs the program once; returns its wall time in ms and its peak RSS in MiB."""
+    start = time.perf_counter()
+    child = subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    elapsed = (time.perf_counter() - start) * 1e3
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        sys.exit(f"{program} failed")
+    return elapsed, usage.ru_maxrss / 1024
+
 
 runs, programs = int(sys.argv[1]), sys.argv[2:]
 times = {p: [] for p in programs}
 rss = {p: [] for p in programs}
 for _ in range(5):  # warm the caches
     for p in programs:
-        os.waitpid(os.spawnv(os.P_NOWAIT, p, [p]), 0)
+        run(p)
 for _ in range(runs):
     for p in programs:
-        start = time.perf_counter()
-        pid = os.spawnv(os.P_NOWAIT, p, [p])
-        _, status, usage = os.wait4(pid, 0)
-        times[p].append((time.perf_counter() - start) * 1e3)
-        if os.waitstatus_to_exitcode(status) != 0:
-            sys.exit(f"{p} failed")
-        rss[p].append(usage.ru_maxrss / 1024)
+        elapsed, peak = run(p)
+        times[p].append(elapsed)
+        rss[p].append(peak)
 print(json.dumps({os.path.basename(p): {"median_ms": statistics.median(times[p]),
                                         "peak_rss_mib": statistics.median(rss[p])}
                   for p in programs}))
