@@ -173,16 +173,16 @@ struct Product256 {
     return shift == 128 ? p.high : (p.high << (128 - shift)) | (p.low >> shift);
 }
 
-// a * b >> 127 without the product of the low halves, which could only carry 2 units into it:
-// off by at most 2 units, and one multiplication fewer on the hot path.
-[[gnu::always_inline]] inline UInt128 MultiplyFixed127Truncated(UInt128 a, UInt128 b) {
+// a * b >> shift (127 or 128) without the product of the low halves, which could carry at most
+// 2 units into it: off by at most 3 units, and one multiplication fewer on the hot path.
+[[gnu::always_inline]] inline UInt128 MultiplyShiftedTruncated(UInt128 a, UInt128 b, int shift) {
     const auto a0 = static_cast<std::uint64_t>(a), a1 = static_cast<std::uint64_t>(a >> 64);
     const auto b0 = static_cast<std::uint64_t>(b), b1 = static_cast<std::uint64_t>(b >> 64);
     const UInt128 p01 = UInt128{a0} * b1, p10 = UInt128{a1} * b0;
     const UInt128 middle =
         UInt128{static_cast<std::uint64_t>(p01)} + static_cast<std::uint64_t>(p10);
     const UInt128 high = UInt128{a1} * b1 + (p01 >> 64) + (p10 >> 64) + (middle >> 64);
-    return (high << 1) | (static_cast<std::uint64_t>(middle) >> 63);
+    return shift == 128 ? high : (high << 1) | (static_cast<std::uint64_t>(middle) >> 63);
 }
 
 // 2^x for x near a multiple of 1/256 is 2^(j/256) * 2^(x - j/256): a table of 2^(j/256) leaves
@@ -245,9 +245,13 @@ UInt128 Series(const FastConstants& c, UInt128 zFixed, bool negative) {
             static_cast<std::uint64_t>(c.inverseFactorial[static_cast<std::size_t>(k)] >> 64);
         narrow = negative ? coefficient - tail : coefficient + tail;
     }
-    UInt128 sum = UInt128{narrow} << 64;
-    for (int k = kWideTerms - 1; k >= 0; --k) {
-        const UInt128 tail = MultiplyFixed127Truncated(sum, zFixed);
+    // The first wide step multiplies a 64-bit sum: two multiplications do.
+    const Product256 first = Multiply128(UInt128{narrow}, zFixed);
+    const UInt128 firstTail = (first.high << 65) | (first.low >> 63);
+    const UInt128 firstCoefficient = c.inverseFactorial[kWideTerms - 1];
+    UInt128 sum = negative ? firstCoefficient - firstTail : firstCoefficient + firstTail;
+    for (int k = kWideTerms - 2; k >= 0; --k) {
+        const UInt128 tail = MultiplyShiftedTruncated(sum, zFixed, 127);
         const UInt128 coefficient = c.inverseFactorial[static_cast<std::size_t>(k)];
         sum = negative ? coefficient - tail : coefficient + tail;
     }
@@ -292,8 +296,9 @@ std::optional<Extended> AwayFromZero(const FastConstants& c, const Unpacked& u) 
         static_cast<Int128>(magnitude) - (static_cast<Int128>(j) << (kFixed - kStepBits));
     const bool yNegative = u.sign != (y < 0);
     const UInt128 yMagnitude = static_cast<UInt128>(y < 0 ? -y : y);
-    const UInt128 z = MultiplyShifted(yMagnitude, c.ln2, 128) << 2;           // |y| ln 2 * 2^127
-    const UInt128 e = MultiplyShifted(z, Series(c, z, yNegative), 127) >> 2;  // |2^y - 1| * 2^125
+    const UInt128 z = MultiplyShiftedTruncated(yMagnitude, c.ln2, 128) << 2;  // |y| ln 2 * 2^127
+    const UInt128 e =
+        MultiplyShiftedTruncated(z, Series(c, z, yNegative), 127) >> 2;  // |2^y - 1| * 2^125
     const Int128 stepMinusOne =
         c.stepMinusOne[static_cast<std::size_t>(kSteps + (u.sign ? -j : j))];
     const UInt128 step = static_cast<UInt128>(stepMinusOne + (Int128{1} << kFixed));
