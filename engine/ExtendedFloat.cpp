@@ -11,6 +11,7 @@
 namespace morvane::x87 {
 
 using detail::CountLeadingZeros;
+using detail::Pack;
 using detail::RoundPack;
 using detail::UInt128;
 using detail::Unpack;
@@ -103,12 +104,12 @@ Extended One() { return Extended{false, Extended::kExponentBias, kHalfLimb}; }
 Extended Ln2() { return Extended{false, Extended::kExponentBias - 1, 0xB17217F7D1CF79ACull}; }
 Extended Log2E() { return Extended{false, Extended::kExponentBias, 0xB8AA3B295C17F0BCull}; }
 
-Extended Add(const Extended& a, const Extended& b) {
-    Unpacked x = Unpack(a);
-    Unpacked y = Unpack(b);
-    if (x.zero && y.zero) return SignedZero(x.sign && y.sign);
-    if (x.zero) return b;
-    if (y.zero) return a;
+namespace detail {
+
+Unpacked AddUnpacked(Unpacked x, Unpacked y) {
+    if (x.zero && y.zero) return Unpacked{x.sign && y.sign, true, 0, 0};
+    if (x.zero) return y;
+    if (y.zero) return x;
     if (y.exponent > x.exponent || (y.exponent == x.exponent && y.significand > x.significand))
         std::swap(x, y);
     // Significands at bits 126..63: a carry bit above, 63 guard bits below.
@@ -123,21 +124,62 @@ Extended Add(const Extended& a, const Extended& b) {
     } else {
         smaller >>= distance;
     }
-    if (x.sign == y.sign) return RoundPack(x.sign, x.exponent + 1, larger + smaller);
+    if (x.sign == y.sign) return RoundUnpacked(x.sign, x.exponent + 1, larger + smaller);
     const UInt128 difference = larger - smaller;
-    if (difference == 0) return SignedZero(false);  // exact cancellation gives +0 when nearest
-    return RoundPack(x.sign, x.exponent + 1, difference);
+    // Exact cancellation gives +0 when rounding to nearest.
+    if (difference == 0) return Unpacked{false, true, 0, 0};
+    return RoundUnpacked(x.sign, x.exponent + 1, difference);
+}
+
+Unpacked MultiplyUnpacked(const Unpacked& x, const Unpacked& y) {
+    const bool sign = x.sign != y.sign;
+    if (x.zero || y.zero) return Unpacked{sign, true, 0, 0};
+    const UInt128 product = UInt128{x.significand} * y.significand;
+    return RoundUnpacked(sign, x.exponent + y.exponent + 1, product);
+}
+
+Unpacked RoundToWholeUnpacked(const Unpacked& x) {
+    if (x.zero || x.exponent >= 63) return x;  // already whole
+    const UInt128 whole = *WholeMagnitude(x);
+    return whole == 0 ? Unpacked{x.sign, true, 0, 0} : RoundUnpacked(x.sign, 127, whole);
+}
+
+Unpacked ScaleUnpacked(const Unpacked& x, const Unpacked& n) {
+    if (x.zero) return x;
+    // Truncate the scale toward zero; beyond this clamp every result over- or underflows.
+    constexpr std::int32_t kClamp = 1 << 20;
+    std::int32_t steps = 0;
+    if (!n.zero && n.exponent >= 0) {
+        steps = n.exponent >= 20 ? kClamp
+                                 : static_cast<std::int32_t>(n.significand >> (63 - n.exponent));
+        if (n.sign) steps = -steps;
+    }
+    return RoundUnpacked(x.sign, x.exponent + steps, UInt128{x.significand} << 64);
+}
+
+std::int64_t RoundToInt64Unpacked(const Unpacked& x) {
+    const std::optional<UInt128> whole = WholeMagnitude(x);
+    constexpr UInt128 kLimit = UInt128{1} << 63;  // |INT64_MIN|
+    if (!whole || *whole > kLimit || (*whole == kLimit && !x.sign)) throw EInvalidOp();
+    const auto magnitude = static_cast<std::uint64_t>(*whole);
+    return static_cast<std::int64_t>(x.sign ? 0 - magnitude : magnitude);
+}
+
+Unpacked TwoToXMinusOneUnpacked(const Unpacked& x) {
+    if (const std::optional<Unpacked> quick = TwoToXMinusOneFastUnpacked(x)) return *quick;
+    return Unpack(TwoToXMinusOneSlow(Pack(x)));
+}
+
+}  // namespace detail
+
+Extended Add(const Extended& a, const Extended& b) {
+    return Pack(detail::AddUnpacked(Unpack(a), Unpack(b)));
 }
 
 Extended Subtract(const Extended& a, const Extended& b) { return Add(a, Negate(b)); }
 
 Extended Multiply(const Extended& a, const Extended& b) {
-    const Unpacked x = Unpack(a);
-    const Unpacked y = Unpack(b);
-    const bool sign = x.sign != y.sign;
-    if (x.zero || y.zero) return SignedZero(sign);
-    const UInt128 product = UInt128{x.significand} * y.significand;
-    return RoundPack(sign, x.exponent + y.exponent + 1, product);
+    return Pack(detail::MultiplyUnpacked(Unpack(a), Unpack(b)));
 }
 
 Extended Half(const Extended& a) {
@@ -148,26 +190,10 @@ Extended Half(const Extended& a) {
 
 Extended Negate(const Extended& a) { return Extended{!a.sign, a.biasedExponent, a.significand}; }
 
-Extended RoundToWhole(const Extended& a) {
-    const Unpacked x = Unpack(a);
-    if (x.zero || x.exponent >= 63) return a;  // already whole
-    const UInt128 whole = *WholeMagnitude(x);
-    return whole == 0 ? SignedZero(x.sign) : FromScaledInteger(x.sign, whole, 0);
-}
+Extended RoundToWhole(const Extended& a) { return Pack(detail::RoundToWholeUnpacked(Unpack(a))); }
 
 Extended Scale(const Extended& a, const Extended& n) {
-    const Unpacked x = Unpack(a);
-    if (x.zero) return a;
-    const Unpacked s = Unpack(n);
-    // Truncate the scale toward zero; beyond this clamp every result over- or underflows.
-    constexpr std::int32_t kClamp = 1 << 20;
-    std::int32_t steps = 0;
-    if (!s.zero && s.exponent >= 0) {
-        steps = s.exponent >= 20 ? kClamp
-                                 : static_cast<std::int32_t>(s.significand >> (63 - s.exponent));
-        if (s.sign) steps = -steps;
-    }
-    return PackSignificand(x.sign, std::int64_t{x.exponent} + steps, x.significand);
+    return Pack(detail::ScaleUnpacked(Unpack(a), Unpack(n)));
 }
 
 Extended YLog2X(const Extended& y, const Extended& x) {
@@ -182,18 +208,10 @@ Extended YLog2X(const Extended& y, const Extended& x) {
 }
 
 Extended TwoToXMinusOne(const Extended& x) {
-    if (const std::optional<Extended> quick = detail::TwoToXMinusOneFast(x)) return *quick;
-    return detail::TwoToXMinusOneSlow(x);
+    return Pack(detail::TwoToXMinusOneUnpacked(Unpack(x)));
 }
 
-std::int64_t RoundToInt64(const Extended& a) {
-    const Unpacked x = Unpack(a);
-    const std::optional<UInt128> whole = WholeMagnitude(x);
-    constexpr UInt128 kLimit = UInt128{1} << 63;  // |INT64_MIN|
-    if (!whole || *whole > kLimit || (*whole == kLimit && !x.sign)) throw EInvalidOp();
-    const auto magnitude = static_cast<std::uint64_t>(*whole);
-    return static_cast<std::int64_t>(x.sign ? 0 - magnitude : magnitude);
-}
+std::int64_t RoundToInt64(const Extended& a) { return detail::RoundToInt64Unpacked(Unpack(a)); }
 
 double ToDouble(const Extended& a) {
     const Unpacked x = Unpack(a);

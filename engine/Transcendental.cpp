@@ -265,16 +265,16 @@ constexpr std::uint64_t kFastSlack = std::uint64_t{1} << 20;
 
 // Rounds (-1)^sign * top * 2^(exponent - 127), top normalised and known to within kFastSlack
 // units, if no rounding boundary lies that close.
-std::optional<Extended> RoundIfClear(bool sign, std::int32_t exponent, UInt128 top) {
+std::optional<Unpacked> RoundIfClear(bool sign, std::int32_t exponent, UInt128 top) {
     const auto low = static_cast<std::uint64_t>(top);
     constexpr std::uint64_t kMidpoint = std::uint64_t{1} << 63;
     const std::uint64_t distance = low > kMidpoint ? low - kMidpoint : kMidpoint - low;
     if (distance <= kFastSlack) return std::nullopt;
-    return RoundPack(sign, exponent, top);
+    return RoundUnpacked(sign, exponent, top);
 }
 
 // |x| < 1/512: 2^x - 1 = z * series(z), z = x ln 2, kept relative so that tiny x lose nothing.
-std::optional<Extended> NearZero(const FastConstants& c, const Unpacked& u) {
+std::optional<Unpacked> NearZero(const FastConstants& c, const Unpacked& u) {
     const Product256 p = Multiply128(c.ln2, u.significand);
     const UInt128 zTop = (p.high << 64) | (p.low >> 64);  // |z| ~ zTop * 2^(exponent - 127)
     const int fixedShift = -u.exponent;
@@ -288,7 +288,7 @@ std::optional<Extended> NearZero(const FastConstants& c, const Unpacked& u) {
 // 1/512 <= |x| <= 1: 2^x - 1 = (2^(j/256) - 1) + 2^(j/256) (2^y - 1), y = x - j/256, in 2.125
 // fixed point. The result is above 2^-10 in magnitude, so fixed point keeps 115 bits of it, and
 // its error (a dozen units of 2^-125) stays below 2^17 units of the normalised result.
-std::optional<Extended> AwayFromZero(const FastConstants& c, const Unpacked& u) {
+std::optional<Unpacked> AwayFromZero(const FastConstants& c, const Unpacked& u) {
     const UInt128 magnitude = UInt128{u.significand} << (62 + u.exponent);  // |x| * 2^125
     const auto j = static_cast<int>((magnitude + (UInt128{1} << (kFixed - kStepBits - 1))) >>
                                     (kFixed - kStepBits));
@@ -311,9 +311,8 @@ std::optional<Extended> AwayFromZero(const FastConstants& c, const Unpacked& u) 
 
 }  // namespace
 
-std::optional<Extended> TwoToXMinusOneFast(const Extended& x) {
-    const Unpacked u = Unpack(x);
-    if (u.zero) return x;
+std::optional<Unpacked> TwoToXMinusOneFastUnpacked(const Unpacked& u) {
+    if (u.zero) return u;
     if (u.exponent > 0) return std::nullopt;  // |x| > 1: not ours
     const FastConstants& c = Constants();
     return u.exponent < -kStepBits - 1 ? NearZero(c, u) : AwayFromZero(c, u);
