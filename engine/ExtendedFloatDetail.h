@@ -1,6 +1,6 @@
 #pragma once
 
-// Internals of the extended model, shared by its two source files and open to the tests.
+// Internals of the extended model, shared by the engine's arithmetic and open to the tests.
 
 #include <bit>
 #include <cstdint>
@@ -11,14 +11,14 @@
 
 namespace morvane::x87::detail {
 
-// A nonzero value as sign, unbounded exponent and normalised significand:
-// (-1)^sign * significand * 2^(exponent - 63), bit 63 of the significand set.
 inline int CountLeadingZeros(UInt128 v) {
     const auto high = static_cast<std::uint64_t>(v >> 64);
     return high != 0 ? std::countl_zero(high)
                      : 64 + std::countl_zero(static_cast<std::uint64_t>(v));
 }
 
+// A value as sign, unbounded exponent and normalised significand:
+// (-1)^sign * significand * 2^(exponent - 63), bit 63 of the significand set; or zero.
 struct Unpacked {
     bool sign = false;
     bool zero = true;
@@ -33,9 +33,6 @@ inline Unpacked Unpack(const Extended& x) {
     return Unpacked{x.sign, false, unbiased - shift, x.significand << shift};
 }
 
-// Rounds (-1)^sign * bits * 2^(exponent - 127) once to the format: nearest, ties to even,
-// gradual underflow, EOverflow beyond the range. Bits lost before the call must be jammed into
-// bit 0 of `bits`, which leaves enough guard bits for every caller here.
 // The exact inverse of Unpack, for values of the format.
 inline Extended Pack(const Unpacked& u) {
     if (u.zero) return Extended{u.sign, 0, 0};
@@ -46,8 +43,10 @@ inline Extended Pack(const Unpacked& u) {
 
 Extended RoundPackSlow(bool sign, std::int32_t exponent, UInt128 bits);
 
-// Rounds (-1)^sign * bits * 2^(exponent - 127) once to the format, giving it unpacked: the
-// operations work on that form, so that a chain of them need not pack each step.
+// Rounds (-1)^sign * bits * 2^(exponent - 127) once to the format: nearest, ties to even,
+// gradual underflow, EOverflow beyond the range. Bits lost before the call must be jammed into
+// bit 0 of `bits`, which leaves enough guard bits for every caller here. The result comes
+// unpacked: the operations work on that form, so that a chain of them need not pack each step.
 inline Unpacked RoundUnpacked(bool sign, std::int32_t exponent, UInt128 bits) {
     // The usual case inline: a normal result that needs no carry out of its significand.
     if (bits == 0) return Unpacked{sign, true, 0, 0};
