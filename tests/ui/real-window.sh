@@ -55,27 +55,32 @@ copied=$(xclip -o -selection clipboard)
 [[ $copied == "$expected" ]] || fail "working list: expected '$expected', copied '$copied'"
 
 
-# Help > the item at `position` (1 Web Site, 2 About, 3 Help File), by mouse and keyboard.
+# Help > the item at position $1 (1 Web Site, 2 About, 3 Help File), by mouse and keyboard;
+# prints the id of the window named $2 that it opens. A slow machine may not have the menu open
+# in time for the keys, so it tries again, waiting longer.
 choose() {
-  xdotool windowfocus --sync "$window"
-  xdotool mousemove --window "$window" 20 $(( menu / 2 )) click 1
-  step
-  for _ in $(seq "$1"); do xdotool key Down; done
-  xdotool key Return
+  local attempt found
+  for attempt in 1 2 3; do
+    xdotool windowfocus --sync "$window"
+    xdotool mousemove --window "$window" 20 $(( menu / 2 )) click 1
+    sleep "0.$(( attempt * 3 ))"
+    for _ in $(seq "$1"); do xdotool key Down; done
+    xdotool key Return
+    found=$(timeout 5 xdotool search --sync --onlyvisible --name "$2" 2>/dev/null | head -n 1 || true)
+    if [[ -n $found ]]; then echo "$found"; return 0; fi
+    xdotool key Escape
+  done
+  return 1
 }
 
-choose 2
-about=$(timeout 10 xdotool search --sync --onlyvisible --name '^About$' | head -n 1)
-[[ -n $about ]] || fail "Help > About showed no About window"
+about=$(choose 2 '^About$') || fail "Help > About showed no About window"
 step
 import -window "$about" "$shots/about-window.png"
 xdotool mousemove --window "$about" 128 300 click 1
 step
 [[ -z $(xdotool search --onlyvisible --name '^About$' || true) ]] || fail "a click on the picture left the About window open"
 
-choose 3
-help=$(timeout 10 xdotool search --sync --onlyvisible --name '^Morvane Help$' | head -n 1)
-[[ -n $help ]] || fail "Help > Help File showed no help"
+help=$(choose 3 '^Morvane Help$') || fail "Help > Help File showed no help"
 step
 import -window "$help" "$shots/help-window.png"
 
