@@ -108,11 +108,13 @@ constexpr std::int64_t ExactPowerOfThree(int k) {
 // Beyond 2^53 the stored double no longer is the entry and every remainder would be rounded
 // again: the floating-point steps miss the entry and can cycle forever. Entries there whose
 // double still lies within 3^39 are converted on the exact integer instead.
+std::uint64_t Magnitude(std::int64_t entry) {
+    return entry < 0 ? 0 - static_cast<std::uint64_t>(entry) : static_cast<std::uint64_t>(entry);
+}
+
 bool NeedsExactSteps(std::int64_t entry) {
     constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
-    const std::uint64_t magnitude =
-        entry < 0 ? 0 - static_cast<std::uint64_t>(entry) : static_cast<std::uint64_t>(entry);
-    if (magnitude <= kExactLimit) return false;
+    if (Magnitude(entry) <= kExactLimit) return false;
     const double storedMagnitude = entry < 0 ? Negated(Value) : Value;
     return CompareIntegerWithDouble(PowerOfThree(39.0), storedMagnitude) >= 0;
 }
@@ -121,8 +123,7 @@ bool NeedsExactSteps(std::int64_t entry) {
 // exact powers, so that the terms add up to the number typed.
 void SolveExactly(std::int64_t entry) {
     const bool negative = entry < 0;
-    std::uint64_t magnitude =
-        negative ? 0 - static_cast<std::uint64_t>(entry) : static_cast<std::uint64_t>(entry);
+    std::uint64_t magnitude = Magnitude(entry);
     std::array<int, kDigitCount> trits{};  // of the magnitude, 3^0 first
     for (std::size_t k = 0; magnitude != 0; ++k) {
         const auto rest = static_cast<int>(magnitude % 3);

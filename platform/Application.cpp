@@ -98,10 +98,7 @@ void TApplication::ShowException(const std::exception& error) {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-        ShowException(error);
-        return true;
-    }
+    bool handled = true;  // an event whose handler threw counts as handled
+    Guarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
