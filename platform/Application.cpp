@@ -90,6 +90,9 @@ void TApplication::ShowException(const std::exception& error) {
 
     QMessageBox box(QMessageBox::Critical, title_, morvane::platform::MessageOf(error),
                     QMessageBox::Ok, active);
+    // The message quotes the entry as typed; left to guess, Qt would lay out "<img ...>" as
+    // rich text.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 

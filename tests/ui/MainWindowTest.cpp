@@ -149,6 +149,27 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), form()->Edit1);  // focus is back
     }
 
+    // The report quotes the entry; markup in it must stay text, or one entry can freeze the
+    // program laying out a 10-million-pixel image.
+    void hostileEntriesShowAsPlainText_data() {
+        QTest::addColumn<QString>("entry");
+        for (const char* entry :
+             {"<img width=9999999>", "<h1>1</h1>", "&amp;", "<b>", "<h1>1<img src=x>"})
+            QTest::newRow(entry) << QString::fromLatin1(entry);
+    }
+
+    void hostileEntriesShowAsPlainText() {
+        QFETCH(QString, entry);
+        form()->Edit1->setText(entry);
+        const ReportSeen seen =
+            AnswerReport([&] { QTest::keyClick(form()->Edit1, Qt::Key_Return); });
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text, "'" + entry + "' is not a valid integer value.");
+        QCOMPARE(seen.format, Qt::PlainText);
+        QVERIFY2(seen.msUntilShown < 1000, qPrintable(QString::number(seen.msUntilShown)));
+        QVERIFY(seen.size.width() < 1000 && seen.size.height() < 1000);
+    }
+
     void errorFromAClickAlsoReachesTheReport() {
         form()->Edit1->setText("abc");
         const ReportSeen seen =

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -24,12 +26,16 @@ struct ReportSeen {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool applicationModal = false;
+    Qt::TextFormat format = Qt::AutoText;  // as the box's label lays the text out
+    QSize size;
+    qint64 msUntilShown = -1;
 };
 
 // Runs `action`, answering the modal box it opens with OK. Polls for the box with a short
 // timer, since the box runs its own loop inside `action`.
 inline ReportSeen AnswerReport(const std::function<void()>& action) {
     ReportSeen seen;
+    QElapsedTimer clock;
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -41,9 +47,14 @@ inline ReportSeen AnswerReport(const std::function<void()>& action) {
         seen.text = box->text();
         seen.icon = box->icon();
         seen.applicationModal = box->windowModality() == Qt::ApplicationModal;
+        seen.msUntilShown = clock.elapsed();
+        seen.size = box->size();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            seen.format = label->textFormat();
         if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
     });
     poll.start();
+    clock.start();
     action();
     return seen;
 }
