@@ -1,6 +1,7 @@
 #include "Unit2.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QMouseEvent>
 
 #include "Application.h"
@@ -46,6 +47,21 @@ void TForm2::closeEvent(QCloseEvent* event) {
             break;
     }
     event->accept();
+}
+
+void TForm2::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A window closed from its title bar stays until the program ends, and there may be
+    // thousands: it gives back its native window and backing store, which only showing needs.
+    // Showing it again would make them anew.
+    // Done once the hide is complete; a window a click closes is gone by then.
+    if (event->spontaneous() || isMinimized()) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isHidden()) destroy();
+        },
+        Qt::QueuedConnection);
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {

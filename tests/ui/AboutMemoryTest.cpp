@@ -1,0 +1,105 @@
+// About windows closed from the title bar stay alive until the program ends; a thousand of them
+// must still cost little, and windows closed by a click must cost nothing once destroyed.
+
+#include <QTest>
+#include <fstream>
+#include <string>
+
+#include "Application.h"
+#include "UiTestSupport.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+namespace {
+
+// The process's peak resident set so far, in kB.
+long PeakRssKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+void ProcessEvents() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TForm2* OpenAbout() {
+    Form1->About2->trigger();
+    if (!QTest::qWaitForWindowExposed(Form2)) qWarning("the About window was not exposed");
+    return Form2;
+}
+
+}  // namespace
+
+class AboutMemoryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+        QSKIP("AddressSanitizer keeps freed memory in quarantine; sizes mean nothing here");
+#endif
+#endif
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        // Pay once for what the first window loads (the picture, the style's caches).
+        OpenAbout()->close();
+        ProcessEvents();
+    }
+
+    void manyWindows_data() {
+        QTest::addColumn<bool>("byClick");
+        QTest::addColumn<long>("boundKb");
+        QTest::newRow("title-bar close keeps each, hidden") << false << 20L * 1024;
+        QTest::newRow("click on the picture destroys each") << true << 5L * 1024;
+    }
+
+    void manyWindows() {
+        QFETCH(bool, byClick);
+        QFETCH(long, boundKb);
+        const long before = PeakRssKb();
+        QVERIFY(before > 0);
+        for (int i = 0; i < 1000; ++i) {
+            TForm2* about = OpenAbout();
+            QVERIFY(about->isVisible());
+            if (byClick)
+                QTest::mouseClick(about->Image1, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+            else
+                QVERIFY(about->close());
+            QVERIFY(!about->isVisible());
+            ProcessEvents();
+        }
+        const long grown = PeakRssKb() - before;
+        qInfo("peak RSS grew by %ld kB", grown);
+        QVERIFY2(grown < boundKb, qPrintable(QStringLiteral("%1 kB").arg(grown)));
+    }
+
+    void hiddenWindowStillHoldsItsPicture() {
+        TForm2* other = OpenAbout();
+        TForm2* about = OpenAbout();
+        // One decoded picture, whatever the number of windows.
+        QCOMPARE(about->Image1->pixmap().cacheKey(), other->Image1->pixmap().cacheKey());
+        delete other;
+        QVERIFY(about->close());
+        ProcessEvents();
+        QCOMPARE(about->Image1->pixmap().size(), QSize(256, 333));
+        // Nothing shows a hidden window again, but should something do so, it draws as before.
+        about->show();
+        QVERIFY(QTest::qWaitForWindowExposed(about));
+        QCOMPARE(about->grab().toImage().pixel(20, 20),
+                 about->Image1->pixmap().toImage().pixel(20, 20));
+        delete about;
+    }
+};
+
+int main(int argc, char* argv[]) {
+    TApplication application(argv[0]);
+    StartUpAsTheProgramDoes();
+    AboutMemoryTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "AboutMemoryTest.moc"
