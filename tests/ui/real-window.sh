@@ -2,7 +2,9 @@
 # Starts Morvane in a real X window under Xvfb, types an entry, presses Enter, copies the
 # working list through the clipboard and compares it, then saves a screenshot.
 # Then opens Help > About, saves a screenshot of it and clicks its picture, which must close
-# it; and opens Help > Help File, which must show the help.
+# it; and opens Help > Help File, which must show the help. Last, closes the main window as a
+# window manager would: the program must end with status 0, which under the sanitizers also
+# means no leak was found.
 # Usage: real-window.sh PROGRAM SCREENSHOT_FOLDER
 set -euo pipefail
 program=$1
@@ -85,4 +87,12 @@ step
 import -window "$help" "$shots/help-window.png"
 
 kill -0 "$app" || fail "the program ended early"
-echo "real window: working copied as expected, About opened and closed by a click, help shown; screenshots in $shots"
+
+"$(dirname "$0")/close-window.py" "$window" || fail "could not ask the main window to close"
+for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "closing the main window did not end the program"
+status=0
+wait "$app" || status=$?
+app=
+[[ $status -eq 0 ]] || { cat "$work/app.log" >&2; fail "the program ended with status $status"; }
+echo "real window: working copied as expected, About opened and closed by a click, help shown, closed with status 0; screenshots in $shots"
