@@ -1,159 +1,155 @@
 // morvane-solve: the conversion engine for scripts and batch work. Each entry runs one
 // conversion exactly as the window's SOLVE command does.
 
-#include <algorithm>
-#include <iostream>
-#include <optional>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "Errors.h"
-#include "Json.h"
-#include "MemoryForm.h"
-#include "morvaneunit.h"
+#include "cli/Conversion.h"
+#include "cli/LineReader.h"
+#include "cli/Options.h"
+#include "cli/Output.h"
+#include "cli/Text.h"
 
 namespace {
 
-using morvane::cli::JsonString;
+using namespace morvane::cli;
 
-constexpr std::string_view kProgram = "morvane-solve";
+enum ExitStatus { kSuccess = 0, kSomeFailed = 1, kTrouble = 2 };
 
-constexpr std::string_view kUsage =
-    "Usage: morvane-solve [--json] [--] [ENTRY...]\n"
-    "Converts whole numbers, decimal or hexadecimal ($1F, 0x1F), into balanced ternary and\n"
-    "shows the working. With no ENTRY, reads one entry per line from standard input.\n"
-    "\n"
-    "  --json     print one JSON object per entry (JSON Lines)\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "  --         treat every later argument as an entry\n"
-    "\n"
-    "Every other argument is an entry, so -5 and -$10 are entries.\n"
-    "Exit status: 0 if every conversion succeeded, 1 if any failed.\n";
+void WriteError(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t wrote = ::write(STDERR_FILENO, text.data(), text.size());
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return;  // nowhere left to say anything
+        text.remove_prefix(static_cast<std::size_t>(wrote));
+    }
+}
 
-struct Conversion {
-    std::string entry;
-    std::vector<std::string> working;
-    std::vector<std::string> powers;
-    std::optional<std::string> result;
-    std::optional<std::string> error;  // the error report's text
+std::string SystemError(const char* what, int error) {
+    return std::string("morvane-solve: ") + what + ": " + std::strerror(error) + "\n";
+}
+
+class Batch {
+public:
+    explicit Batch(const Options& options) : options_(options) {}
+
+    // Converts one entry and shows it; false once standard output has failed.
+    bool Run(std::string entry) {
+        Conversion c;
+        try {
+            c = options_.fromTernary ? ConvertFromTernary(entry) : Convert(entry);
+        } catch (const std::exception& e) {
+            c = Conversion{};
+            c.entry = std::move(entry);
+            c.error = e.what();
+        } catch (...) {
+            c = Conversion{};
+            c.entry = std::move(entry);
+            c.error = "unknown error";
+        }
+        return Show(c);
+    }
+
+    bool RunTooLong(std::size_t number) { return Show(TooLong(number)); }
+
+    bool anyFailed() const { return anyFailed_; }
+    Sink& out() { return out_; }
+
+private:
+    bool Show(const Conversion& c) {
+        anyFailed_ = anyFailed_ || c.failed();
+        std::string& buffer = out_.Buffer();
+        switch (options_.format) {
+            case Format::Json:
+                AppendJson(buffer, c);
+                return out_.FlushIfFull();
+            case Format::Digits:
+                AppendDigits(buffer, c);
+                break;
+            case Format::Human:
+                AppendHuman(buffer, c, first_);
+                break;
+        }
+        if (!c.failed()) return out_.FlushIfFull();
+        // What went to standard output before the failure line is shown before it.
+        if (!out_.Flush()) return false;
+        WriteError(FailureLine(c));
+        return true;
+    }
+
+    const Options& options_;
+    Sink out_{STDOUT_FILENO};
+    bool first_ = true;
+    bool anyFailed_ = false;
 };
 
-Conversion Convert(std::string entry) {
-    morvane::MemoryForm form(entry);
-    Conversion c{std::move(entry), {}, {}, {}, {}};
-    if (!c.entry.empty()) {  // the SOLVE command does nothing for an empty entry
-        try {
-            morvane::Solve();
-        } catch (const morvane::Exception& e) {
-            c.error = morvane::ReportText(e.Message());
+int RunBatch(const Options& options) {
+    Batch batch(options);
+    const auto writeFailed = [&] {
+        WriteError(SystemError("write error", batch.out().ErrorNumber()));
+        return kTrouble;
+    };
+    if (!options.entries.empty()) {
+        for (const Entry& e : options.entries) {
+            const bool ok = e.tooLong ? batch.RunTooLong(e.argumentNumber) : batch.Run(e.text);
+            if (!ok) return writeFailed();
+        }
+    } else {
+        LineReader reader = LineReader::FromDescriptor(STDIN_FILENO);
+        std::string line;
+        for (;;) {
+            const LineReader::Status status = reader.Next(line);
+            if (status == LineReader::Status::End) break;
+            if (status == LineReader::Status::Error) {
+                if (!batch.out().Flush()) return writeFailed();
+                WriteError(SystemError("read error", reader.ErrorNumber()));
+                return kTrouble;
+            }
+            const bool ok = status == LineReader::Status::TooLong
+                                ? batch.RunTooLong(reader.LineNumber())
+                                : batch.Run(std::move(line));
+            if (!ok) return writeFailed();
         }
     }
-    c.working = std::move(form.working);
-    c.powers = std::move(form.powers);
-    c.result = std::move(form.result);
-    return c;
-}
-
-void WriteJsonList(std::ostream& out, const std::vector<std::string>& lines) {
-    out << '[';
-    for (std::size_t i = 0; i < lines.size(); ++i) out << (i ? ", " : "") << JsonString(lines[i]);
-    out << ']';
-}
-
-void WriteJsonOrNull(std::ostream& out, const std::optional<std::string>& text) {
-    if (text)
-        out << JsonString(*text);
-    else
-        out << "null";
-}
-
-void WriteJson(const Conversion& c) {
-    std::cout << "{\"entry\": " << JsonString(c.entry) << ", \"working\": ";
-    WriteJsonList(std::cout, c.working);
-    std::cout << ", \"powers\": ";
-    WriteJsonList(std::cout, c.powers);
-    std::cout << ", \"result\": ";
-    WriteJsonOrNull(std::cout, c.result);
-    std::cout << ", \"error\": ";
-    WriteJsonOrNull(std::cout, c.error);
-    std::cout << "}\n";
-}
-
-// The two lists side by side, then the result; an error goes to standard error.
-void WriteForPeople(const Conversion& c, bool& first) {
-    if (c.entry.empty()) return;
-    if (!first) std::cout << '\n';
-    first = false;
-    std::size_t width = 0;
-    for (const std::string& line : c.working) width = std::max(width, line.size());
-    const std::size_t rows = std::max(c.working.size(), c.powers.size());
-    for (std::size_t i = 0; i < rows; ++i) {
-        const std::string left = i < c.working.size() ? c.working[i] : std::string();
-        std::string line = left + std::string(width - left.size() + 4, ' ');
-        if (i < c.powers.size()) line += c.powers[i];
-        line.erase(line.find_last_not_of(' ') + 1);
-        std::cout << line << '\n';
-    }
-    if (c.result) std::cout << "Result: " << *c.result << '\n';
-    if (c.error) {
-        std::cout.flush();
-        std::cerr << kProgram << ": " << *c.error << '\n';
-    }
+    if (!batch.out().Flush()) return writeFailed();
+    return batch.anyFailed() ? kSomeFailed : kSuccess;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    std::ios::sync_with_stdio(false);
-    bool json = false;
-    bool optionsEnded = false;
-    std::vector<std::string> entries;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (!optionsEnded) {
-            if (arg == "--") {
-                optionsEnded = true;
-                continue;
-            }
-            if (arg == "--json") {
-                json = true;
-                continue;
-            }
-            if (arg == "--help") {
-                std::cout << kUsage;
-                return 0;
-            }
-            if (arg == "--version") {
-                std::cout << kProgram << ' ' << MORVANE_VERSION << '\n';
-                return 0;
-            }
-        }
-        entries.emplace_back(arg);
+    // A reader that goes away ends the program quietly, as it does every filter; a shell or
+    // runner that ignores the signal must not change that.
+    std::signal(SIGPIPE, SIG_DFL);
+    const ParsedOptions parsed = ParseOptions(argc, argv);
+    std::string text;
+    switch (parsed.action) {
+        case Action::Usage:
+            text = std::string(kUsage);
+            break;
+        case Action::Version:
+            text = std::string("morvane-solve ") + MORVANE_VERSION + "\n";
+            break;
+        case Action::UsageError:
+            text = "morvane-solve: ";
+            AppendPrintable(text, parsed.error);
+            WriteError(text + "\nTry 'morvane-solve --help'.\n");
+            return kTrouble;
+        case Action::Convert:
+            return RunBatch(parsed.options);
     }
-
-    bool anyFailed = false;
-    bool first = true;
-    const auto run = [&](std::string entry) {
-        const Conversion c = Convert(std::move(entry));
-        anyFailed = anyFailed || c.error.has_value();
-        if (json)
-            WriteJson(c);
-        else
-            WriteForPeople(c, first);
-    };
-
-    if (!entries.empty()) {
-        for (std::string& entry : entries) run(std::move(entry));
-    } else {
-        std::string line;
-        while (std::getline(std::cin, line)) {
-            // A line ends in "\n" or "\r\n"; a lone '\r' before the end of input is content.
-            if (!std::cin.eof() && !line.empty() && line.back() == '\r') line.pop_back();
-            run(std::move(line));
-        }
+    Sink out(STDOUT_FILENO);
+    out.Buffer() = std::move(text);
+    if (!out.Flush()) {
+        WriteError(SystemError("write error", out.ErrorNumber()));
+        return kTrouble;
     }
-    std::cout.flush();
-    return anyFailed ? 1 : 0;
+    return kSuccess;
 }

@@ -1,158 +1,487 @@
-// morvane-solve as a script sees it: arguments, standard input, output and exit status.
+// morvane-solve as a script sees it: arguments, standard input, output, exit status, and what
+// happens when its input or output misbehaves. The program runs without a shell.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "support/Reference.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Outcome {
     std::string out;
     std::string err;
-    int status;
+    int status = -1;  // the exit status, or -1 when a signal ended the program
+    int signal = 0;
+    long maxRssKb = 0;
 };
 
-std::string Slurp(const std::filesystem::path& path) {
+// Where the program's standard output goes.
+enum class Stdout { File, Full, Closed, BrokenPipe };
+
+struct ToolRun {
+    std::vector<std::string> arguments;
+    std::string input;
+    std::optional<fs::path> stdinPath;  // instead of `input`
+    Stdout stdoutTo = Stdout::File;
+};
+
+std::string Slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-// Runs the tool through the shell with `arguments` (already quoted) and `input` on stdin.
-Outcome RunTool(const std::string& arguments, const std::string& input = "") {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("morvane-cli-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    { std::ofstream(dir / "in", std::ios::binary) << input; }
-    const std::string command = std::string("'") + MORVANE_SOLVE + "' " + arguments + " <'" +
-                                (dir / "in").string() + "' >'" + (dir / "out").string() + "' 2>'" +
-                                (dir / "err").string() + "'";
-    const int raw = std::system(command.c_str());
-    Outcome o{Slurp(dir / "out"), Slurp(dir / "err"), WIFEXITED(raw) ? WEXITSTATUS(raw) : -1};
-    std::filesystem::remove_all(dir);
+// A folder of this run's own, removed with it.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "morvane-cli-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+Outcome RunTool(const ToolRun& run) {
+    TempDir dir;
+    const fs::path in = run.stdinPath.value_or(dir.path() / "in");
+    if (!run.stdinPath) std::ofstream(in, std::ios::binary) << run.input;
+    const fs::path out = dir.path() / "out";
+    const fs::path err = dir.path() / "err";
+
+    std::vector<char*> argv{const_cast<char*>(MORVANE_SOLVE)};
+    for (const std::string& a : run.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    int pipeEnds[2] = {-1, -1};
+    if (run.stdoutTo == Stdout::BrokenPipe && ::pipe(pipeEnds) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int inFd = ::open(in.c_str(), O_RDONLY);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(inFd, STDIN_FILENO);
+        ::dup2(errFd, STDERR_FILENO);
+        switch (run.stdoutTo) {
+            case Stdout::File:
+                ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
+                break;
+            case Stdout::Full:
+                ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
+                break;
+            case Stdout::Closed:
+                ::close(STDOUT_FILENO);
+                break;
+            case Stdout::BrokenPipe:
+                ::close(pipeEnds[0]);
+                ::dup2(pipeEnds[1], STDOUT_FILENO);
+                break;
+        }
+        ::signal(SIGPIPE, SIG_IGN);  // the program must not rely on what it inherits
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (run.stdoutTo == Stdout::BrokenPipe) {
+        ::close(pipeEnds[0]);  // no reader, ever
+        ::close(pipeEnds[1]);
+    }
+    int raw = 0;
+    rusage usage{};
+    ::wait4(pid, &raw, 0, &usage);
+    Outcome o;
+    o.out = fs::exists(out) ? Slurp(out) : std::string();
+    o.err = Slurp(err);
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+    o.maxRssKb = usage.ru_maxrss;
     return o;
 }
 
-TEST(Cli, JsonRecords) {
+Outcome RunTool(std::vector<std::string> arguments, std::string input = "") {
+    return RunTool(ToolRun{std::move(arguments), std::move(input), {}, Stdout::File});
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+const std::string kUsageHint = "Try 'morvane-solve --help'.\n";
+
+struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string input;
+    int status;
+    std::string out;
+    std::string err;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class ArgumentVectors : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ArgumentVectors, GiveTheirStatusOutputAndErrors) {
+    const Case& c = GetParam();
+    const Outcome o = RunTool(c.arguments, c.input);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.err, c.err);
+}
+
+const std::string kHundred =
+    "100 =    100 =\n"
+    " + 81     + 3^4\n"
+    " + 27     + 3^3\n"
+    " - 9      - 3^2\n"
+    " + 1      + 3^0\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, ArgumentVectors,
+    ::testing::Values(
+        Case{"json_record",
+             {"--json", "100"},
+             "",
+             0,
+             R"({"entry": "100", "working": ["100 =", " + 81", " + 27", " - 9", " + 1"], )"
+             R"("powers": ["100 =", " + 3^4", " + 3^3", " - 3^2", " + 3^0"], )"
+             R"("result": "00000000000000000000000000000000000++-0+", "digits": "++-0+", )"
+             R"("error": null})"
+             "\n",
+             ""},
+        Case{"json_reading_error",
+             {"12a", "--json"},
+             "",
+             1,
+             R"({"entry": "12a", "working": [], "powers": [], "result": null, "digits": null, )"
+             R"("error": "'12a' is not a valid integer value."})"
+             "\n",
+             ""},
+        Case{"json_beyond_the_range",
+             {"--json", "9223372036854775807"},
+             "",
+             1,
+             R"({"entry": "9223372036854775807", "working": ["9223372036854775807 ="], )"
+             R"("powers": ["9223372036854775807 ="], "result": null, "digits": null, )"
+             R"("error": "Invalid floating point operation."})"
+             "\n",
+             ""},
+        Case{"json_empty_entry",
+             {"--json", ""},
+             "",
+             0,
+             R"({"entry": "", "working": [], "powers": [], "result": null, "digits": null, )"
+             R"("error": null})"
+             "\n",
+             ""},
+        Case{"json_line_separators_escaped",
+             {"--json", "\xE2\x80\xA8\xE2\x80\xA9\xC2\x85"},
+             "",
+             1,
+             R"({"entry": "\u2028\u2029\u0085", "working": [], "powers": [], "result": null, )"
+             R"("digits": null, "error": "'\u2028\u2029\u0085' is not a valid integer value."})"
+             "\n",
+             ""},
+        Case{"for_people",
+             {"100", "5"},
+             "",
+             0,
+             kHundred + "Result: 00000000000000000000000000000000000++-0+\n"
+                        "\n"
+                        "5 =     5 =\n"
+                        " + 9     + 3^2\n"
+                        " - 3     - 3^1\n"
+                        " - 1     - 3^0\n"
+                        "Result: 0000000000000000000000000000000000000+--\n",
+             ""},
+        Case{"failures_name_their_entry",
+             {"4052555153018976513", "12a", "1"},
+             "",
+             1,
+             "4052555153018976513 =    4052555153018976513 =\n"
+             "\n"
+             "1 =     1 =\n"
+             " + 1     + 3^0\n"
+             "Result: 000000000000000000000000000000000000000+\n",
+             "morvane-solve: 4052555153018976513: Invalid floating point operation.\n"
+             "morvane-solve: '12a' is not a valid integer value.\n"},
+        Case{"control_characters_escaped_for_people",
+             {"\x1b[31m\r"},
+             "",
+             1,
+             "",
+             "morvane-solve: '\\x1b[31m\\r' is not a valid integer value.\n"},
+        Case{"negatives_are_entries",
+             {"--digits", "-5", "-$10", "-0x1F", "- 5"},
+             "",
+             1,
+             "-++\n-++-\n-0--\n\n",
+             "morvane-solve: '- 5' is not a valid integer value.\n"},
+        Case{"double_dash_ends_options",
+             {"--digits", "--", "--json", "-h"},
+             "",
+             1,
+             "\n\n",
+             "morvane-solve: '--json' is not a valid integer value.\n"
+             "morvane-solve: '-h' is not a valid integer value.\n"},
+        Case{"digits",
+             {"--digits", "100", "-100", "0", "$FFFFFFFFFFFFFFFF", "", "12a", "7"},
+             "",
+             1,
+             "++-0+\n--+0-\n0\n-\n\n\n+-+\n",
+             "morvane-solve: '12a' is not a valid integer value.\n"},
+        Case{"from_ternary",
+             {"--from-ternary", "--json", "++-0+", "???", "0000", "--", "--+0-"},
+             "",
+             0,
+             R"({"entry": "++-0+", "working": ["++-0+ =", " + 81", " + 27", " - 9", " + 1"], )"
+             R"("powers": ["++-0+ =", " + 3^4", " + 3^3", " - 3^2", " + 3^0"], )"
+             R"("result": "100", "digits": "++-0+", "error": null})"
+             "\n"
+             R"({"entry": "???", "working": ["??? =", "0"], "powers": ["??? =", "???"], )"
+             R"("result": "0", "digits": "0", "error": null})"
+             "\n"
+             R"({"entry": "0000", "working": ["0000 =", "0"], "powers": ["0000 =", "???"], )"
+             R"("result": "0", "digits": "0", "error": null})"
+             "\n"
+             R"({"entry": "--+0-", "working": ["--+0- =", " - 81", " - 27", " + 9", " - 1"], )"
+             R"("powers": ["--+0- =", " - 3^4", " - 3^3", " + 3^2", " - 3^0"], )"
+             R"("result": "-100", "digits": "--+0-", "error": null})"
+             "\n",
+             ""},
+        Case{"from_ternary_forty_digits",
+             {"--from-ternary", "--digits", "--", std::string(40, '+'), std::string(40, '-'),
+              "00000000000000000000000000000000000++-0+"},
+             "",
+             0,
+             std::string(40, '+') + "\n" + std::string(40, '-') + "\n++-0+\n",
+             ""},
+        Case{"from_ternary_for_people",
+             {"--from-ternary", "+-"},
+             "",
+             0,
+             "+- =    +- =\n + 3     + 3^1\n - 1     - 3^0\nResult: 2\n",
+             ""},
+        Case{"from_ternary_refusals",
+             {"--from-ternary", "--digits", "12", std::string(41, '+'), " +", "?\?"},
+             "",
+             1,
+             "\n\n\n\n",
+             "morvane-solve: '12' is not a valid balanced-ternary number.\n"
+             "morvane-solve: '" +
+                 std::string(41, '+') +
+                 "' is not a valid balanced-ternary number.\n"
+                 "morvane-solve: ' +' is not a valid balanced-ternary number.\n"
+                 "morvane-solve: '?\?' is not a valid balanced-ternary number.\n"},
+        Case{"unknown_long_option",
+             {"100", "--jsn"},
+             "",
+             2,
+             "",
+             "morvane-solve: unknown option '--jsn'\n" + kUsageHint},
+        Case{"unknown_short_option",
+             {"-json"},
+             "",
+             2,
+             "",
+             "morvane-solve: unknown option '-json'\n" + kUsageHint},
+        Case{"unknown_letter",
+             {"-x"},
+             "",
+             2,
+             "",
+             "morvane-solve: unknown option '-x'\n" + kUsageHint},
+        Case{"two_formats",
+             {"--json", "--digits", "1"},
+             "",
+             2,
+             "",
+             "morvane-solve: --json and --digits cannot be used together\n" + kUsageHint},
+        Case{"entry_argument_too_long",
+             {"--digits", "1", std::string(4097, '1'), std::string(4096, ' ') + "", "2"},
+             "",
+             1,
+             "+\n\n\n+-\n",
+             "morvane-solve: entry 3 is longer than 4096 characters\n"
+             "morvane-solve: '" +
+                 std::string(4096, ' ') + "' is not a valid integer value.\n"},
+        Case{"stdin_lines",
+             {"--digits"},
+             "100\n-7\n\n12a\n 5\r\n5 \n6\r",
+             1,
+             "++-0+\n-+-\n\n\n+--\n\n\n",
+             "morvane-solve: '12a' is not a valid integer value.\n"
+             "morvane-solve: '5 ' is not a valid integer value.\n"
+             "morvane-solve: '6\\r' is not a valid integer value.\n"},
+        Case{"stdin_line_too_long",
+             {"--json"},
+             "1\n" + std::string(5000, '7') + "\r\n" + std::string(4096, '0') + "\r\n",
+             1,
+             R"({"entry": "1", "working": ["1 =", " + 1"], "powers": ["1 =", " + 3^0"], )"
+             R"("result": "000000000000000000000000000000000000000+", "digits": "+", )"
+             R"("error": null})"
+             "\n"
+             R"({"entry": null, "working": [], "powers": [], "result": null, "digits": null, )"
+             R"("error": "entry 2 is longer than 4096 characters"})"
+             "\n"
+             R"({"entry": ")" +
+                 std::string(4096, '0') + R"(", "working": [")" + std::string(4096, '0') +
+                 R"( =", "0"], "powers": [")" + std::string(4096, '0') +
+                 R"( =", "???"], "result": "???", "digits": "0", "error": null})"
+                 "\n",
+             ""}));
+
+TEST(Cli, HelpAndVersion) {
+    for (const char* option : {"--help", "-h"}) {
+        const Outcome help = RunTool({"100", option, "--jsn"});
+        EXPECT_EQ(help.out.rfind("Usage: morvane-solve", 0), 0u) << option;
+        for (const char* mentioned : {"--json", "--digits", "--from-ternary", "--version",
+                                      "Exit status: 0", "1 if any failed", "2 for a usage"})
+            EXPECT_NE(help.out.find(mentioned), std::string::npos) << mentioned;
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.err, "");
+    }
+    EXPECT_EQ(RunTool({"--version"}).out.rfind("morvane-solve ", 0), 0u);
+}
+
+TEST(Cli, IoFaultsAreReportedNeverSuccess) {
     const struct {
-        const char* argument;
-        const char* record;
+        const char* name;
+        ToolRun run;
         int status;
+        int signal;
+        std::string err;
     } cases[] = {
-        {"100",
-         R"({"entry": "100", "working": ["100 =", " + 81", " + 27", " - 9", " + 1"], )"
-         R"("powers": ["100 =", " + 3^4", " + 3^3", " - 3^2", " + 3^0"], )"
-         R"("result": "00000000000000000000000000000000000++-0+", "error": null})",
-         0},
-        {"12a",
-         R"({"entry": "12a", "working": [], "powers": [], "result": null, )"
-         R"("error": "'12a' is not a valid integer value."})",
-         1},
-        {"9223372036854775807",
-         R"({"entry": "9223372036854775807", "working": ["9223372036854775807 ="], )"
-         R"("powers": ["9223372036854775807 ="], "result": null, )"
-         R"("error": "Invalid floating point operation."})",
-         1},
-        {"''", R"({"entry": "", "working": [], "powers": [], "result": null, "error": null})", 0},
+        {"full disk",
+         {{"100"}, "", {}, Stdout::Full},
+         2,
+         0,
+         "morvane-solve: write error: No space left on device\n"},
+        {"full disk, help",
+         {{"--help"}, "", {}, Stdout::Full},
+         2,
+         0,
+         "morvane-solve: write error: No space left on device\n"},
+        {"closed stdout",
+         {{"--json"}, "1\n2\n", {}, Stdout::Closed},
+         2,
+         0,
+         "morvane-solve: write error: Bad file descriptor\n"},
+        {"folder as stdin",
+         {{}, "", fs::path("/"), Stdout::File},
+         2,
+         0,
+         "morvane-solve: read error: Is a directory\n"},
+        {"broken pipe", {{"1", "2"}, "", {}, Stdout::BrokenPipe}, -1, SIGPIPE, ""},
     };
     for (const auto& c : cases) {
-        const Outcome o = RunTool(std::string("--json ") + c.argument);
-        EXPECT_EQ(o.out, std::string(c.record) + "\n") << c.argument;
-        EXPECT_EQ(o.status, c.status) << c.argument;
-        EXPECT_EQ(o.err, "");
+        const Outcome o = RunTool(c.run);
+        EXPECT_EQ(o.status, c.status) << c.name;
+        EXPECT_EQ(o.signal, c.signal) << c.name;
+        EXPECT_EQ(o.err, c.err) << c.name;
     }
 }
 
-TEST(Cli, StandardInputGivesOneRecordPerLine) {
-    const Outcome o = RunTool("--json", "100\n-7\n\n12a\n");
-    std::istringstream lines(o.out);
-    std::string line;
-    std::vector<std::string> records;
-    while (std::getline(lines, line)) records.push_back(line);
-    ASSERT_EQ(records.size(), 4u);
-    EXPECT_NE(records[0].find(R"("entry": "100")"), std::string::npos);
-    EXPECT_NE(records[1].find(R"("result": "0000000000000000000000000000000000000-+-")"),
-              std::string::npos);
-    EXPECT_EQ(records[2],
-              R"({"entry": "", "working": [], "powers": [], "result": null, "error": null})");
-    EXPECT_NE(records[3].find(R"("error": "'12a' is not a valid integer value.")"),
-              std::string::npos);
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A 100 MB line of blanks before a number: refused for its length without being held, with
+// no padded output, and the batch goes on.
+TEST(Cli, MemoryAndOutputStayBoundedWhateverTheInput) {
+    TempDir dir;
+    const fs::path in = dir.path() / "huge";
+    {
+        std::ofstream out(in, std::ios::binary);
+        const std::string blanks(1 << 20, ' ');
+        for (int i = 0; i < 100; ++i) out << blanks;
+        out << "5\n7\n";
+    }
+    const Outcome baseline = RunTool({}, "7\n");
+    const Outcome o = RunTool(ToolRun{{}, "", in, Stdout::File});
     EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "morvane-solve: entry 1 is longer than 4096 characters\n");
+    EXPECT_EQ(o.out, baseline.out);
+    // The sanitizers' own bookkeeping outweighs the program; there only the growth counts.
+    const long limitKb = 16 * 1024;
+    const long measuredKb = kSanitized ? o.maxRssKb - baseline.maxRssKb : o.maxRssKb;
+    EXPECT_LT(measuredKb, limitKb) << "peak RSS " << o.maxRssKb << " kB";
 }
 
-TEST(Cli, LineEndsAreRemovedAndNothingElse) {
-    const Outcome o = RunTool("--json", " 5\r\n5 \n6\r");
-    EXPECT_NE(o.out.find(R"({"entry": " 5", "working": [" 5 =")"), std::string::npos) << o.out;
-    EXPECT_NE(o.out.find(R"("error": "'5 ' is not a valid integer value.")"), std::string::npos);
-    EXPECT_NE(o.out.find(R"("error": "'6\r' is not a valid integer value.")"), std::string::npos);
-}
-
-TEST(Cli, SignsAndDoubleDashAreEntries) {
-    EXPECT_NE(
-        RunTool("--json -5 '-$10'").out.find(R"("entry": "-$10", "working": ["-$10 =", " - 27")"),
-        std::string::npos);
-    const Outcome o = RunTool("--json -- --json");
-    EXPECT_NE(o.out.find(R"("entry": "--json")"), std::string::npos);
-    EXPECT_EQ(o.status, 1);
-}
-
-TEST(Cli, OutputForPeople) {
-    const Outcome ok = RunTool("100 5");
-    EXPECT_EQ(ok.out,
-              "100 =    100 =\n"
-              " + 81     + 3^4\n"
-              " + 27     + 3^3\n"
-              " - 9      - 3^2\n"
-              " + 1      + 3^0\n"
-              "Result: 00000000000000000000000000000000000++-0+\n"
-              "\n"
-              "5 =     5 =\n"
-              " + 9     + 3^2\n"
-              " - 3     - 3^1\n"
-              " - 1     - 3^0\n"
-              "Result: 0000000000000000000000000000000000000+--\n");
-    EXPECT_EQ(ok.status, 0);
-
-    const Outcome failed = RunTool("4052555153018976513 12a 1");
-    EXPECT_EQ(failed.err,
-              "morvane-solve: Invalid floating point operation.\n"
-              "morvane-solve: '12a' is not a valid integer value.\n");
-    EXPECT_NE(failed.out.find("4052555153018976513 =    4052555153018976513 =\n"),
-              std::string::npos);
-    EXPECT_NE(failed.out.find("Result: 000000000000000000000000000000000000000+\n"),
-              std::string::npos);
-    EXPECT_EQ(failed.status, 1);
-}
-
-TEST(Cli, JsonIsValidWhateverTheBytes) {
-    const Outcome o = RunTool("--json", std::string("\"\\\x01\xFF\xC3\xA9\n", 7));
-    EXPECT_EQ(o.out,
-              "{\"entry\": \"\\\"\\\\\\u0001\xEF\xBF\xBD\xC3\xA9\", \"working\": [], "
-              "\"powers\": [], \"result\": null, \"error\": \"'\\\"\\\\\\u0001\xEF\xBF\xBD"
-              "\xC3\xA9' is not a valid integer value.\"}\n");
-}
-
-TEST(Cli, HelpAndVersion) {
-    const Outcome help = RunTool("--help 12a");
-    EXPECT_NE(help.out.find("Usage: morvane-solve"), std::string::npos);
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(RunTool("--version").out.rfind("morvane-solve ", 0), 0u);
+// Every entry of the exact range comes back from its digits.
+TEST(Cli, FromTernaryOfDigitsGivesTheEntryBack) {
+    std::mt19937_64 random(20261218);
+    std::vector<std::int64_t> entries{0,
+                                      1,
+                                      -1,
+                                      9007199254740992,
+                                      -9007199254740992,
+                                      9007199254740993,
+                                      4052555153018976512,
+                                      -4052555153018976512,
+                                      1350851717672992089};
+    for (int bits = 1; bits <= 62; ++bits) {
+        for (int i = 0; i < 30; ++i) {
+            auto v = static_cast<std::int64_t>(random() >> (64 - bits));
+            if (static_cast<std::uint64_t>(v) > morvane::reference::kLargestConverted) continue;
+            entries.push_back(i % 2 ? -v : v);
+        }
+    }
+    std::string input;
+    for (const std::int64_t e : entries) input += std::to_string(e) + "\n";
+    const Outcome digits = RunTool({"--digits"}, input);
+    ASSERT_EQ(digits.status, 0) << digits.err;
+    const Outcome back = RunTool({"--from-ternary", "--json"}, digits.out);
+    ASSERT_EQ(back.status, 0) << back.err;
+    const std::vector<std::string> records = Lines(back.out);
+    ASSERT_EQ(records.size(), entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        EXPECT_NE(records[i].find("\"result\": \"" + std::to_string(entries[i]) + "\""),
+                  std::string::npos)
+            << records[i];
 }
 
 TEST(Cli, LongBatchStreams) {
     std::string input;
     for (int i = 0; i < 3000; ++i) input += std::to_string(i * 7919 - 50000000) + "\n";
-    const Outcome o = RunTool("--json", input);
-    EXPECT_EQ(static_cast<int>(std::count(o.out.begin(), o.out.end(), '\n')), 3000);
+    const Outcome o = RunTool({"--json"}, input);
+    EXPECT_EQ(Lines(o.out).size(), 3000u);
     EXPECT_EQ(o.out.find("\"error\": \""), std::string::npos);
     EXPECT_EQ(o.status, 0);
+}
+
+TEST(Cli, JsonIsValidWhateverTheBytes) {
+    const Outcome o = RunTool({"--json"}, std::string("\"\\\x01\xFF\xC3\xA9\n", 7));
+    EXPECT_EQ(o.out,
+              "{\"entry\": \"\\\"\\\\\\u0001\xEF\xBF\xBD\xC3\xA9\", \"working\": [], "
+              "\"powers\": [], \"result\": null, \"digits\": null, \"error\": \"'\\\"\\\\\\u0001"
+              "\xEF\xBF\xBD\xC3\xA9' is not a valid integer value.\"}\n");
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace morvane::cli {
+
+// The longest entry taken; a longer one is refused without ever being held whole.
+inline constexpr std::size_t kMaxEntryLength = 4096;
+
+// Reads entries, one a line, in bounded memory. A line ends in "\n" or "\r\n"; a lone '\r'
+// before the end of input is content.
+class LineReader {
+public:
+    // Fills a buffer and returns the bytes read, 0 at the end of input, or -1 with errno set.
+    using Source = std::function<ssize_t(char* buffer, std::size_t size)>;
+
+    explicit LineReader(Source source) : source_(std::move(source)) {}
+    static LineReader FromDescriptor(int fd);
+
+    enum class Status { Line, TooLong, End, Error };
+    // The next line into `line` (Line); a line longer than kMaxEntryLength is skipped
+    // (TooLong); Error leaves errno in ErrorNumber().
+    Status Next(std::string& line);
+
+    std::size_t LineNumber() const { return lineNumber_; }
+    int ErrorNumber() const { return error_; }
+
+private:
+    bool Fill();
+
+    Source source_;
+    char buffer_[1 << 16];
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool atEnd_ = false;
+    std::size_t lineNumber_ = 0;
+    int error_ = 0;
+};
+
+}  // namespace morvane::cli

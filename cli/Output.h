@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "cli/Conversion.h"
+
+namespace morvane::cli {
+
+enum class Format { Human, Json, Digits };
+
+// Appends what standard output shows of a conversion. `first` tells the human format whether
+// a blank line must part it from the one before.
+void AppendHuman(std::string& out, const Conversion& c, bool& first);
+void AppendJson(std::string& out, const Conversion& c);
+void AppendDigits(std::string& out, const Conversion& c);
+
+// The line standard error shows for a failed conversion, terminal-safe.
+std::string FailureLine(const Conversion& c);
+
+// Standard output, buffered in bounded memory, every write checked.
+class Sink {
+public:
+    explicit Sink(int fd) : fd_(fd) {}
+    std::string& Buffer() { return buffer_; }
+    // Writes the buffer out once it has grown past a block; false on a write error.
+    bool FlushIfFull() { return buffer_.size() < kBlock || Flush(); }
+    bool Flush();
+    int ErrorNumber() const { return error_; }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 16;
+    int fd_;
+    std::string buffer_;
+    int error_ = 0;
+};
+
+}  // namespace morvane::cli

@@ -1,0 +1,103 @@
+#include "cli/Text.h"
+
+namespace morvane::cli {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void AppendHex(std::string& out, const char* prefix, std::uint32_t value, int digits) {
+    out += prefix;
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
+}
+
+bool IsControl(std::uint32_t code) {
+    return code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F);
+}
+
+}  // namespace
+
+std::size_t Utf8SequenceLength(std::string_view s, std::uint32_t& code) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const auto continuation = [&](std::size_t i) {
+        return i < s.size() && (byte(i) & 0xC0) == 0x80;
+    };
+    const unsigned char lead = byte(0);
+    code = lead;
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    std::uint32_t min = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, min = 0x80, code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, min = 0x800, code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, min = 0x10000, code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (!continuation(i)) return 0;
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+void AppendPrintable(std::string& out, std::string_view text) {
+    while (!text.empty()) {
+        std::uint32_t code = 0;
+        const std::size_t length = Utf8SequenceLength(text, code);
+        if (length == 0) {
+            AppendHex(out, "\\x", static_cast<unsigned char>(text[0]), 2);
+            text.remove_prefix(1);
+            continue;
+        }
+        if (code == '\r') {
+            out += "\\r";
+        } else if (code == '\n') {
+            out += "\\n";
+        } else if (code == '\t') {
+            out += "\\t";
+        } else if (code < 0x80 && IsControl(code)) {
+            AppendHex(out, "\\x", code, 2);
+        } else if (IsControl(code)) {
+            AppendHex(out, "\\u", code, 4);
+        } else {
+            out.append(text.substr(0, length));
+        }
+        text.remove_prefix(length);
+    }
+}
+
+void AppendJsonString(std::string& out, std::string_view bytes) {
+    out += '"';
+    while (!bytes.empty()) {
+        std::uint32_t code = 0;
+        const std::size_t length = Utf8SequenceLength(bytes, code);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";  // U+FFFD
+            bytes.remove_prefix(1);
+            continue;
+        }
+        if (code == '"' || code == '\\') {
+            out += '\\';
+            out += static_cast<char>(code);
+        } else if (code == '\n') {
+            out += "\\n";
+        } else if (code == '\r') {
+            out += "\\r";
+        } else if (code == '\t') {
+            out += "\\t";
+        } else if (code < 0x20 || code == 0x7F || code == 0x85 || code == 0x2028 ||
+                   code == 0x2029) {
+            AppendHex(out, "\\u", code, 4);
+        } else {
+            out.append(bytes.substr(0, length));
+        }
+        bytes.remove_prefix(length);
+    }
+    out += '"';
+}
+
+}  // namespace morvane::cli

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace morvane::cli {
+
+// Length of the well-formed UTF-8 sequence at the start of `s`, or 0 if there is none; its
+// code point goes to `code`.
+std::size_t Utf8SequenceLength(std::string_view s, std::uint32_t& code);
+
+// `text` for a terminal: control characters (C0, DEL, C1) and bytes that are not UTF-8 are
+// shown escaped ("\r", "\x1b", "\u0085"), so that an entry cannot drive the terminal.
+void AppendPrintable(std::string& out, std::string_view text);
+
+// A JSON string literal for any bytes: valid UTF-8 passes through, each byte that is not part
+// of a valid sequence becomes U+FFFD, and control characters are escaped, as are U+0085,
+// U+2028 and U+2029, on which some JSON Lines readers split.
+void AppendJsonString(std::string& out, std::string_view bytes);
+
+}  // namespace morvane::cli
