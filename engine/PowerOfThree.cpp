@@ -1,5 +1,8 @@
 #include "PowerOfThree.h"
 
+#include <array>
+#include <optional>
+
 #include "ExtendedFloatDetail.h"
 
 namespace morvane {
@@ -31,14 +34,55 @@ using detail::Unpacked;
     return detail::ScaleUnpacked(s, r);  // exact
 }
 
+constexpr int kLargestExponent = 40;
+
+// n as a whole number from 0 to 40, if it is one.
+std::optional<int> ExponentOf(const Extended& n) {
+    if (n.significand == 0) return 0;
+    const int scale = n.biasedExponent - Extended::kExponentBias;  // n = significand * 2^(scale-63)
+    if (n.sign || scale < 0 || scale > 5) return std::nullopt;
+    const int fractionBits = 63 - scale;
+    if ((n.significand & ((std::uint64_t{1} << fractionBits) - 1)) != 0) return std::nullopt;
+    const auto k = static_cast<int>(n.significand >> fractionBits);
+    if (k > kLargestExponent) return std::nullopt;
+    return k;
+}
+
+// The powers depend on n alone: each is worked out by the eight steps once, at first use,
+// and then looked up. The conversion asks for them hundreds of times per entry.
+struct PowerTable {
+    std::array<Extended, kLargestExponent + 1> raw;
+    std::array<std::int64_t, kLargestExponent> rounded;  // 40 has none: it raises
+
+    PowerTable() {
+        for (int k = 0; k <= kLargestExponent; ++k) {
+            const Unpacked value = RawPowerOfThreeUnpacked(FromInt64(k));
+            raw[static_cast<std::size_t>(k)] = detail::Pack(value);
+            if (k < kLargestExponent)
+                rounded[static_cast<std::size_t>(k)] = detail::RoundToInt64Unpacked(value);
+        }
+    }
+};
+
+const PowerTable& Powers() {
+    static const PowerTable table;
+    return table;
+}
+
 }  // namespace
 
-Extended RawPowerOfThree(const Extended& n) { return detail::Pack(RawPowerOfThreeUnpacked(n)); }
+Extended RawPowerOfThree(const Extended& n) {
+    if (const std::optional<int> k = ExponentOf(n))
+        return Powers().raw[static_cast<std::size_t>(*k)];
+    return detail::Pack(RawPowerOfThreeUnpacked(n));
+}
 
 Extended RawPowerOfThree(double n) { return RawPowerOfThree(FromDouble(n)); }
 
-[[gnu::flatten]] std::int64_t PowerOfThree(const Extended& n) {
-    return detail::RoundToInt64Unpacked(RawPowerOfThreeUnpacked(n));
+std::int64_t PowerOfThree(const Extended& n) {
+    const std::optional<int> k = ExponentOf(n);
+    if (k && *k < kLargestExponent) return Powers().rounded[static_cast<std::size_t>(*k)];
+    return RoundToInt64(RawPowerOfThree(n));  // 40 raises EInvalidOp here, as it always did
 }
 
 std::int64_t PowerOfThree(double n) { return PowerOfThree(FromDouble(n)); }
