@@ -1,10 +1,8 @@
-#include "Application.h"
-#include "Unit1.h"
+#include "platform/Application.h"
+#include "ui/StartUp.h"
 
 int main(int, char* argv[]) {
     TApplication application(argv[0]);
-    Application->SetHelpFile(QStringLiteral("Morvane.hlp"));
-    Application->SetTitle(QStringLiteral("Morvane"));
-    Application->CreateForm(Form1);
+    StartUp();
     return Application->Run();
 }

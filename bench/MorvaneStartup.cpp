@@ -3,14 +3,12 @@
 
 #include <QTimer>
 
-#include "Application.h"
-#include "Unit1.h"
+#include "platform/Application.h"
+#include "ui/StartUp.h"
 
 int main(int, char* argv[]) {
     TApplication application(argv[0]);
-    Application->SetHelpFile(QStringLiteral("Morvane.hlp"));
-    Application->SetTitle(QStringLiteral("Morvane"));
-    Application->CreateForm(Form1);
+    StartUp();
     QTimer::singleShot(0, Application, &QCoreApplication::quit);  // runs once the loop has shown it
     return Application->Run();
 }

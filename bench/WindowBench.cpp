@@ -5,8 +5,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "Application.h"
-#include "Unit1.h"
+#include "platform/Application.h"
+#include "ui/StartUp.h"
+#include "ui/Unit1.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ BENCHMARK_CAPTURE(SolveCommand, 100, "100")->Unit(benchmark::kMicrosecond);
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argv[0]);
-    Application->SetTitle(QStringLiteral("Morvane"));
-    Application->CreateForm(Form1);
+    StartUp();
     Form1->show();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -9,6 +9,10 @@
 
 #include "Errors.h"
 
+#ifndef MORVANE_APP_ID
+#error "MORVANE_APP_ID, the application id, is a build setting"
+#endif
+
 TApplication* Application = nullptr;
 
 namespace morvane::platform {
@@ -45,9 +49,19 @@ TApplication::TApplication(const char* programName)
     Q_INIT_RESOURCE(morvane);  // the pictures live in a static library
     Application = this;
     setStyle(new morvane::platform::HintTiming);  // the application takes ownership
-    // Named as an icon file, so that only the icon reader is loaded, not every image plugin.
-    QImageReader icon(QStringLiteral(":/icons/MAINICON.ico"), "ico");
-    setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
+    // The desktop matches the windows to their entry and icon by the application id; on X11
+    // the window class is the application name.
+    setApplicationName(QStringLiteral(MORVANE_APP_ID));
+    setDesktopFileName(QStringLiteral(MORVANE_APP_ID));
+    // The emblem drawn for each size. Named as PNG, with no guessing, Qt reads them itself
+    // and loads none of its image plugins (a guess would load them all).
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QImageReader reader(QStringLiteral(":/icons/%1x%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    setWindowIcon(icon);
 }
 
 TApplication::~TApplication() {

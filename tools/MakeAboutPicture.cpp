@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "LittleEndian.h"
+#include "tools/LittleEndian.h"
 
 namespace {
 

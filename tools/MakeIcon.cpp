@@ -1,19 +1,17 @@
 // Draws the application icon, MAINICON: a 32 x 32 image in the standard 16 colours with a
-// transparency mask, a circular emblem outlined in black and divided by a curve into a bright
-// yellow and a dark green part. Writes it as a Windows .ico file and, for the icon themes of
-// Linux desktops, as an XPM image.
-// Usage: MakeIcon OUTPUT.ico OUTPUT.xpm
+// transparency mask, showing the emblem. Writes it as a Windows .ico file.
+// Usage: MakeIcon OUTPUT.ico
 
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "LittleEndian.h"
+#include "tools/Emblem.h"
+#include "tools/LittleEndian.h"
 
 namespace {
 
@@ -47,7 +45,8 @@ struct Pixel {
 
 std::vector<Pixel> Draw() {
     std::vector<Pixel> image(kSize * kSize);
-    const double centre = (kSize - 1) / 2.0, radius = 15.4;
+    using namespace morvane::tools::emblem;
+    const double centre = (kSize - 1) / 2.0, radius = kRadius;
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
             const double dx = x - centre, dy = y - centre;
@@ -55,9 +54,8 @@ std::vector<Pixel> Draw() {
             Pixel& p = image[static_cast<std::size_t>(y * kSize + x)];
             if (distance > radius) continue;
             p.transparent = false;
-            if (distance > radius - 1.6) continue;  // the black outline
-            // An S-shaped curve through the centre parts yellow (left) from green (right).
-            const double curve = centre + 6.0 * std::sin(dy / radius * 3.14159265358979);
+            if (distance > radius - kOutline) continue;  // the black outline
+            const double curve = centre + CurveOffset(dy);
             p.colour = x < curve ? kYellow : kDarkGreen;
         }
     }
@@ -107,32 +105,11 @@ std::vector<std::uint8_t> Encode(const std::vector<Pixel>& image) {
     return out;
 }
 
-std::string EncodeXpm(const std::vector<Pixel>& image) {
-    std::string out = "/* XPM */\nstatic const char *morvane[] = {\n\"32 32 17 1\",\n";
-    out += "\"  c None\",\n";
-    static constexpr char kKeys[] = "0123456789abcdef";
-    for (std::size_t i = 0; i < kPalette.size(); ++i) {
-        char colour[8];
-        std::snprintf(colour, sizeof colour, "#%02X%02X%02X", kPalette[i][2], kPalette[i][1],
-                      kPalette[i][0]);
-        out += std::string("\"") + kKeys[i] + "  c " + colour + "\",\n";
-    }
-    for (int y = 0; y < kSize; ++y) {
-        out += '"';
-        for (int x = 0; x < kSize; ++x) {
-            const Pixel& p = image[static_cast<std::size_t>(y * kSize + x)];
-            out += p.transparent ? ' ' : kKeys[p.colour];
-        }
-        out += y + 1 < kSize ? "\",\n" : "\"\n";
-    }
-    return out + "};\n";
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 3) {
-        std::cerr << "usage: MakeIcon OUTPUT.ico OUTPUT.xpm\n";
+    if (argc != 2) {
+        std::cerr << "usage: MakeIcon OUTPUT.ico\n";
         return 2;
     }
     const std::vector<Pixel> image = Draw();
@@ -140,7 +117,5 @@ int main(int argc, char* argv[]) {
     std::ofstream icoFile(argv[1], std::ios::binary);
     icoFile.write(reinterpret_cast<const char*>(ico.data()),
                   static_cast<std::streamsize>(ico.size()));
-    std::ofstream xpmFile(argv[2], std::ios::binary);
-    xpmFile << EncodeXpm(image);
-    return icoFile && xpmFile ? 0 : 1;
+    return icoFile ? 0 : 1;
 }

@@ -1,30 +1,62 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what lands where Linux desktops look,
-# then builds the .deb with CPack and checks its contents.
-# Usage: check-install.sh BUILD_DIR
+# with the desktop's and Debian's own validators; then builds the .deb with CPack and checks
+# its contents and lintian's verdict.
+# Usage: check-install.sh BUILD_DIR APPLICATION_ID
 set -euo pipefail
 build=$1
+appId=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$1" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
+prefix=$work/prefix
+share=$prefix/share
 for file in bin/Morvane bin/morvane-solve share/morvane/Morvane.hlp \
-            share/applications/morvane.desktop share/icons/hicolor/32x32/apps/morvane.xpm; do
-  [[ -f $work/prefix/$file ]] || fail "not installed: $file"
+            "share/applications/$appId.desktop" "share/metainfo/$appId.metainfo.xml" \
+            share/man/man1/Morvane.1.gz share/man/man1/morvane-solve.1.gz \
+            share/doc/morvane/copyright share/doc/morvane/changelog.gz \
+            "share/icons/hicolor/scalable/apps/$appId.svg"; do
+  [[ -f $prefix/$file ]] || fail "not installed: $file"
+done
+for size in 16 24 32 48 64 128 256; do
+  icon=$share/icons/hicolor/${size}x${size}/apps/$appId.png
+  [[ -f $icon ]] || fail "no ${size}x${size} icon"
+  file -b "$icon" | grep -q "PNG image data, $size x $size," || fail "$icon: $(file -b "$icon")"
 done
 # The installed program looks for its help in ../share/morvane beside its folder.
-[[ -f $work/prefix/bin/../share/morvane/Morvane.hlp ]] || fail "help not where the program looks"
-grep -q '^Exec=Morvane$' "$work/prefix/share/applications/morvane.desktop" || fail "desktop entry"
-"$work/prefix/bin/morvane-solve" --json 5 | grep -q '"result": "0000000000000000000000000000000000000+--"' \
+[[ -f $prefix/bin/../share/morvane/Morvane.hlp ]] || fail "help not where the program looks"
+
+desktop=$share/applications/$appId.desktop
+out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
+[[ -z $out ]] || fail "desktop-file-validate: $out"
+grep -qx "Icon=$appId" "$desktop" && grep -qx "StartupWMClass=$appId" "$desktop" &&
+  grep -qx 'Exec=Morvane' "$desktop" || fail "desktop entry: $(cat "$desktop")"
+out=$(appstreamcli validate --pedantic --no-net --format=yaml "$share/metainfo/$appId.metainfo.xml" 2>&1) ||
+  fail "appstreamcli: $out"
+grep -qE 'severity: (error|warning)' <<<"$out" && fail "appstreamcli: $out"
+for page in Morvane morvane-solve; do
+  out=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -l "$share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+  [[ -z $out ]] || fail "man $page: $out"
+done
+"$prefix/bin/morvane-solve" --json 5 | grep -q '"result": "0000000000000000000000000000000000000+--"' \
   || fail "the installed morvane-solve does not convert"
 
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/*.deb)
 contents=$(dpkg-deb --contents "$deb")
 for file in ./usr/bin/Morvane ./usr/bin/morvane-solve ./usr/share/morvane/Morvane.hlp \
-            ./usr/share/applications/morvane.desktop; do
+            "./usr/share/applications/$appId.desktop" "./usr/share/metainfo/$appId.metainfo.xml" \
+            ./usr/share/doc/morvane/copyright ./usr/share/man/man1/morvane-solve.1.gz; do
   grep -q " $file\$" <<<"$contents" || fail "not in the package: $file"
 done
-dpkg-deb --field "$deb" Depends | grep -q libqt6widgets6 || fail "the package does not depend on Qt"
-echo "installed files and $(basename "$deb") as expected"
+depends=$(dpkg-deb --field "$deb" Depends)
+for package in libqt6widgets6 fonts-liberation fonts-dejavu-core; do
+  grep -q "$package" <<<"$depends" || fail "the package does not depend on $package: $depends"
+done
+# Errors and warnings only; lintian's informational tags are advice.
+out=$(lintian --fail-on error,warning --suppress-tags-from-file /dev/null "$deb" 2>&1) ||
+  fail "lintian: $out"
+grep -E '^(E|W):' <<<"$out" && fail "lintian: $out"
+echo "installed tree and $(basename "$deb") pass desktop-file-validate, appstreamcli, man and lintian"

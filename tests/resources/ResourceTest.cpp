@@ -1,6 +1,8 @@
 // The pictures built into the program, read from their files, and their generators.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -147,18 +149,36 @@ TEST(ApplicationIcon, OneSixteenColourImageWithAMask) {
     EXPECT_EQ(colours, (std::set<int>{0, 2, 11}));
 }
 
+// Runs a generator without a shell; its exit status, or -1.
+int RunGenerator(std::vector<std::string> command) {
+    std::vector<char*> argv;
+    for (std::string& part : command) argv.push_back(part.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST(Generators, ReproduceTheCommittedFiles) {
-    const std::filesystem::path out = std::filesystem::temp_directory_path() / "morvane-generated";
-    std::filesystem::create_directories(out);
-    const std::string icon = std::string("'") + MAKE_ICON + "' '" + (out / "i.ico").string() +
-                             "' '" + (out / "i.xpm").string() + "'";
-    const std::string picture =
-        std::string("'") + MAKE_ABOUT_PICTURE + "' '" + (out / "a.bmp").string() + "'";
-    ASSERT_EQ(std::system(icon.c_str()), 0);
-    ASSERT_EQ(std::system(picture.c_str()), 0);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "morvane-generated-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path out = pattern;
+    ASSERT_EQ(RunGenerator({MAKE_ICON, (out / "i.ico").string()}), 0);
+    ASSERT_EQ(RunGenerator({MAKE_ABOUT_PICTURE, (out / "a.bmp").string()}), 0);
     EXPECT_EQ(Read(out / "i.ico"), Read(MORVANE_RESOURCES "/MAINICON.ico"));
-    EXPECT_EQ(Read(out / "i.xpm"), Read(MORVANE_RESOURCES "/morvane.xpm"));
     EXPECT_EQ(Read(out / "a.bmp"), Read(MORVANE_RESOURCES "/About.bmp"));
+#ifdef MAKE_THEME_ICONS
+    ASSERT_EQ(RunGenerator({MAKE_THEME_ICONS, out.string()}), 0);
+    for (const char* name : {"16x16.png", "24x24.png", "32x32.png", "48x48.png", "64x64.png",
+                             "128x128.png", "256x256.png", "scalable.svg"})
+        EXPECT_EQ(Read(out / name), Read(std::string(MORVANE_RESOURCES "/icons/") + name)) << name;
+#endif
     std::filesystem::remove_all(out);
 }
 

@@ -16,15 +16,19 @@ private slots:
     void settingsAndMainWindow() {
         QCOMPARE(Application->Title(), QStringLiteral("Morvane"));
         QCOMPARE(Application->HelpFile(), QStringLiteral("Morvane.hlp"));
-        QVERIFY(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName());
         QCOMPARE(QCoreApplication::arguments().size(), 1);  // the command line is not read
         QVERIFY(Form1);
         QCOMPARE(Application->MainForm(), Form1);
         QCOMPARE(morvane::Form1, static_cast<morvane::MainFormView*>(Form1));
         const QIcon icon = QApplication::windowIcon();
         QVERIFY(!icon.isNull());
-        QCOMPARE(icon.availableSizes().value(0), QSize(32, 32));
+        for (const int size : {16, 32, 48, 256})
+            QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+        QCOMPARE(icon.pixmap(256).size(), QSize(256, 256));  // drawn for the size, not scaled
         QCOMPARE(Form1->windowIcon().cacheKey(), icon.cacheKey());
+        // Docks and task bars match the window to its desktop entry by the application id.
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(MORVANE_APP_ID));
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral(MORVANE_APP_ID));
     }
 
     void secondFormIsNotTheMainWindow() {
@@ -32,6 +36,8 @@ private slots:
         Application->CreateForm(other);
         QVERIFY(other && other != Form1);
         QCOMPARE(Application->MainForm(), Form1);
+        // The engine keeps writing to the main window.
+        QCOMPARE(morvane::Form1, static_cast<morvane::MainFormView*>(Form1));
     }
 
     void runShowsTheMainWindowAsAskedAndEndsWithIt() {

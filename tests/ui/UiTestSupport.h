@@ -11,13 +11,10 @@
 
 #include "Application.h"
 #include "Unit1.h"
+#include "ui/StartUp.h"
 
-// The start-up sequence of the program, short of running its loop.
-inline void StartUpAsTheProgramDoes() {
-    Application->SetHelpFile(QStringLiteral("Morvane.hlp"));
-    Application->SetTitle(QStringLiteral("Morvane"));
-    Application->CreateForm(Form1);
-}
+// The program's own start-up, short of running its loop.
+inline void StartUpAsTheProgramDoes() { StartUp(); }
 
 // What the default error report showed.
 struct ReportSeen {

@@ -5,10 +5,11 @@
 # it; and opens Help > Help File, which must show the help. Last, closes the main window as a
 # window manager would: the program must end with status 0, which under the sanitizers also
 # means no leak was found.
-# Usage: real-window.sh PROGRAM SCREENSHOT_FOLDER
+# Usage: real-window.sh PROGRAM SCREENSHOT_FOLDER APPLICATION_ID
 set -euo pipefail
 program=$1
 shots=$2
+appId=$3
 screenshot=$shots/main-window.png
 
 for tool in Xvfb xdotool xclip import; do
@@ -37,6 +38,9 @@ window=$(timeout 20 xdotool search --sync --name '^Morvane Number Cruncher$' | h
 
 fail() { echo "$1" >&2; exit 1; }
 step() { sleep 0.3; }  # let the program handle what was sent
+
+# Docks match the window to its desktop entry by its class.
+xprop -id "$window" WM_CLASS | grep -q "\"$appId\"" || fail "window class: $(xprop -id "$window" WM_CLASS)"
 
 xdotool windowfocus --sync "$window"
 xdotool type --delay 30 '100'

@@ -1,0 +1,10 @@
+#include "ui/StartUp.h"
+
+#include "platform/Application.h"
+#include "ui/Unit1.h"
+
+void StartUp() {
+    Application->SetHelpFile(QStringLiteral("Morvane.hlp"));
+    Application->SetTitle(QStringLiteral("Morvane"));
+    Application->CreateForm(Form1);
+}
