@@ -1,16 +1,55 @@
 #include "HelpViewer.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBrowser>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 #ifndef MORVANE_DATA_DIR
 #define MORVANE_DATA_DIR ""
 #endif
+
+namespace {
+
+// Lays out a help window as a desktop help viewer does: Back and Forward above the text,
+// with their usual keys; Escape and Ctrl+W close it.
+QTextBrowser* MakeHelpWindow(QWidget* window) {
+    auto* browser = new QTextBrowser(window);
+    browser->setOpenExternalLinks(true);
+    auto* bar = new QToolBar(window);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    QAction* back = bar->addAction(window->style()->standardIcon(QStyle::SP_ArrowBack),
+                                   QObject::tr("Back"), browser, &QTextBrowser::backward);
+    back->setShortcut(QKeySequence::Back);
+    back->setEnabled(false);
+    QObject::connect(browser, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+    QAction* forward = bar->addAction(window->style()->standardIcon(QStyle::SP_ArrowForward),
+                                      QObject::tr("Forward"), browser, &QTextBrowser::forward);
+    forward->setShortcut(QKeySequence::Forward);
+    forward->setEnabled(false);
+    QObject::connect(browser, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+    auto* close = new QAction(window);
+    close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    QObject::connect(close, &QAction::triggered, window, &QWidget::close);
+    window->addAction(close);
+
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(browser);
+    window->resize(560, 640);
+    return browser;
+}
+
+}  // namespace
 
 TTextHelpViewer::TTextHelpViewer(QStringList folders) : folders_(std::move(folders)) {}
 
@@ -40,16 +79,16 @@ bool TTextHelpViewer::Show(const HelpRequest& request) {
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return false;
     if (!window_) {
         // Owned by the requesting window, so that it goes when that window does.
-        window_ = new QTextBrowser(request.owner);
-        window_->setWindowFlag(Qt::Window);
-        window_->setOpenExternalLinks(true);
-        window_->resize(560, 640);
+        window_ = new QWidget(request.owner, Qt::Window);
+        browser_ = MakeHelpWindow(window_);
     }
     if (path != shownPath_) {
-        window_->setSearchPaths({QFileInfo(path).absolutePath()});
-        window_->setHtml(QString::fromUtf8(file.readAll()));
+        browser_->setSearchPaths({QFileInfo(path).absolutePath()});
+        // As a source, not as text, so that Back and Forward have somewhere to return to.
+        browser_->setSource(QUrl::fromLocalFile(path), QTextDocument::HtmlResource);
+        browser_->clearHistory();
         shownPath_ = path;
-        window_->setWindowTitle(window_->documentTitle());
+        window_->setWindowTitle(browser_->documentTitle());  // a window title is never markup
     }
     window_->show();
     window_->raise();
@@ -60,9 +99,9 @@ bool TTextHelpViewer::Show(const HelpRequest& request) {
 bool TTextHelpViewer::Jump(const QString& topic) {
     if (!window_ || shownPath_.isEmpty()) return false;
     if (topic.isEmpty())
-        window_->verticalScrollBar()->setValue(0);  // the top of the contents
+        browser_->verticalScrollBar()->setValue(0);  // the top of the contents
     else
-        window_->scrollToAnchor(topic);
+        browser_->scrollToAnchor(topic);
     return true;
 }
 

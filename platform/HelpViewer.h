@@ -41,7 +41,9 @@ public:
 
     // The folders beside the program and the installed data folder.
     static QStringList DefaultFolders();
-    QTextBrowser* Window() const { return window_; }
+    // The help window, once shown, and the browser in it.
+    QWidget* Window() const { return window_; }
+    QTextBrowser* Browser() const { return browser_; }
 
 private:
     QString Resolve(const QString& helpFile) const;
@@ -50,5 +52,6 @@ private:
 
     QStringList folders_;
     QString shownPath_;
-    QPointer<QTextBrowser> window_;
+    QPointer<QWidget> window_;
+    QPointer<QTextBrowser> browser_;
 };

@@ -233,13 +233,51 @@ private slots:
         QVERIFY(viewer_->Request(Make(HELP_CONTENTS)));
         viewer_->Window()->resize(200, 100);
         QVERIFY(viewer_->Request(HelpRequest{nullptr, "\\Morvane.hlp", HELP_CONTEXT, 7, {}}));
-        QVERIFY(viewer_->Window()->verticalScrollBar()->value() > 0);
+        QVERIFY(viewer_->Browser()->verticalScrollBar()->value() > 0);
         HelpRequest jump = Make(HELP_COMMAND);
         jump.macro = "JumpID(\"\",\"\")";
         QVERIFY(viewer_->Request(jump));
-        QCOMPARE(viewer_->Window()->verticalScrollBar()->value(), 0);
+        QCOMPARE(viewer_->Browser()->verticalScrollBar()->value(), 0);
         jump.macro = "Exec(\"rm -rf /\")";  // only jumps are understood
         QVERIFY(!viewer_->Request(jump));
+    }
+
+    // Back and Forward by key and by button, as in any help viewer; Escape and Ctrl+W close.
+    void historyAndClosingKeys_data() {
+        QTest::addColumn<QKeySequence>("closeKey");
+        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+    }
+
+    void historyAndClosingKeys() {
+        QFETCH(QKeySequence, closeKey);
+        std::ofstream(QDir(folder_.path()).filePath("second.html").toStdString())
+            << "<html><body><p>second</p></body></html>";
+        QVERIFY(viewer_->Request(Make(HELP_CONTENTS)));
+        QWidget* window = viewer_->Window();
+        QTextBrowser* browser = viewer_->Browser();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QList<QAction*> history;
+        for (QAction* a : window->findChildren<QAction*>())
+            if (a->text() == "Back" || a->text() == "Forward") history << a;
+        QCOMPARE(history.size(), 2);
+        QAction* back = history[0]->text() == "Back" ? history[0] : history[1];
+        QAction* forward = back == history[0] ? history[1] : history[0];
+        QVERIFY(!back->isEnabled() && !forward->isEnabled());
+        const QUrl first = browser->source();
+
+        browser->setSource(QUrl::fromLocalFile(QDir(folder_.path()).filePath("second.html")));
+        QVERIFY(back->isEnabled());
+        QTest::keySequence(window, QKeySequence::Back);  // Alt+Left
+        QCOMPARE(browser->source(), first);
+        QVERIFY(forward->isEnabled());
+        QTest::keySequence(window, QKeySequence::Forward);  // Alt+Right
+        QVERIFY(browser->toPlainText().contains("second"));
+        back->trigger();  // the button
+        QCOMPARE(browser->source(), first);
+
+        QTest::keySequence(window, closeKey);
+        QVERIFY(!window->isVisible());
     }
 
     void quitClosesTheWindow() {

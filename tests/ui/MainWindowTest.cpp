@@ -328,6 +328,7 @@ private slots:
         QCOMPARE(form()->Label2->pos(), QPoint(8, 328));
         QCOMPARE(form()->Label1->text(), QStringLiteral("Enter Your Number Here. "));
         QCOMPARE(form()->SolveButton->text(), QStringLiteral("SOLVE"));
+        QVERIFY(form()->SolveButton->isDefault());  // drawn as the window's default button
         QVERIFY(!form()->windowIcon().isNull());
     }
 
