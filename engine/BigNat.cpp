@@ -28,11 +28,6 @@ unsigned BigNat::BitLength() const {
     return static_cast<unsigned>(limbs_.size() * 64 - std::countl_zero(limbs_.back()));
 }
 
-bool BigNat::TestBit(unsigned index) const {
-    const std::size_t limb = index / 64;
-    return limb < limbs_.size() && ((limbs_[limb] >> (index % 64)) & 1) != 0;
-}
-
 bool BigNat::AnyBitBelow(unsigned index) const {
     const std::size_t full = std::min<std::size_t>(index / 64, limbs_.size());
     for (std::size_t i = 0; i < full; ++i)

@@ -20,7 +20,6 @@ public:
     bool IsZero() const { return limbs_.empty(); }
     // Position of the highest set bit plus one; 0 for zero.
     unsigned BitLength() const;
-    bool TestBit(unsigned index) const;
     // Whether any bit below `index` is set.
     bool AnyBitBelow(unsigned index) const;
     // The 128 bits starting at bit `low` (bits above the number are zero).

@@ -11,27 +11,15 @@
 namespace morvane::x87 {
 
 using detail::CountLeadingZeros;
+using detail::kTopBit;
 using detail::Pack;
 using detail::RoundPack;
+using detail::RoundsUp;
 using detail::UInt128;
 using detail::Unpack;
 using detail::Unpacked;
 
 namespace {
-
-constexpr std::uint64_t kHalfLimb = std::uint64_t{1} << 63;
-
-// (-1)^sign * magnitude * 2^scale, rounded once.
-Extended FromScaledInteger(bool sign, UInt128 magnitude, std::int32_t scale) {
-    return RoundPack(sign, scale + 127, magnitude);
-}
-
-Extended SignedZero(bool sign) { return Extended{sign, 0, 0}; }
-
-// (-1)^sign * significand * 2^(exponent - 63), the unpacked form, rounded once.
-Extended PackSignificand(bool sign, std::int64_t exponent, std::uint64_t significand) {
-    return RoundPack(sign, static_cast<std::int32_t>(exponent), UInt128{significand} << 64);
-}
 
 // |a| rounded to a whole number, ties to even; empty when that is 2^64 or more.
 std::optional<UInt128> WholeMagnitude(const Unpacked& u) {
@@ -44,41 +32,46 @@ std::optional<UInt128> WholeMagnitude(const Unpacked& u) {
     const UInt128 whole = sig >> dropped;
     const UInt128 rest = sig & ((UInt128{1} << dropped) - 1);
     const UInt128 half = UInt128{1} << (dropped - 1);
-    const bool up = rest > half || (rest == half && (whole & 1) != 0);
-    return whole + (up ? 1 : 0);
+    return whole + (RoundsUp(whole, rest, half) ? 1 : 0);
 }
 
 }  // namespace
 
 namespace detail {
 
-Extended RoundPackSlow(bool sign, std::int32_t exponent, UInt128 bits) {
-    if (bits == 0) return SignedZero(sign);
-    const int shift = CountLeadingZeros(bits);
-    bits <<= shift;
-    std::int64_t biased = std::int64_t{exponent} - shift + Extended::kExponentBias;
-    if (biased < 1) {
+Unpacked RoundPack(bool sign, std::int32_t bit0Exponent, UInt128 magnitude) {
+    if (magnitude == 0) return Unpacked{sign, true, 0, 0};
+    const int shift = CountLeadingZeros(magnitude);
+    UInt128 bits = magnitude << shift;  // normalised: the result's top bit is bit 127
+    std::int64_t exponent = std::int64_t{bit0Exponent} + 127 - shift;
+    constexpr std::int64_t kMinExponent = 1 - Extended::kExponentBias;
+    bool denormal = false;
+    if (exponent < kMinExponent) {
         // Underflow is masked: denormalise, keeping what falls off as a sticky bit, then
         // round once like any other result.
-        const std::int64_t drop = 1 - biased;
+        const std::int64_t drop = kMinExponent - exponent;
         const bool lost = drop >= 128 || (bits & ((UInt128{1} << drop) - 1)) != 0;
         bits = drop >= 128 ? UInt128{0} : bits >> drop;
         if (lost) bits |= 1;
-        biased = 0;
+        exponent = kMinExponent;
+        denormal = true;
     }
     auto high = static_cast<std::uint64_t>(bits >> 64);
-    const auto low = static_cast<std::uint64_t>(bits);
-    if (low > kHalfLimb || (low == kHalfLimb && (high & 1) != 0)) {
+    if (RoundsUp(high, static_cast<std::uint64_t>(bits), kTopBit)) {
         ++high;
-        if (high == 0) {
-            high = kHalfLimb;
-            ++biased;
-        } else if (biased == 0 && (high & kHalfLimb) != 0) {
-            biased = 1;  // a denormal rounded up to the smallest normal
+        if (high == 0) {  // carried out of the significand
+            high = kTopBit;
+            ++exponent;
         }
     }
-    if (biased > Extended::kMaxBiasedExponent) throw EOverflow();
-    return Extended{sign, static_cast<std::uint16_t>(biased), high};
+    if (exponent + Extended::kExponentBias > Extended::kMaxBiasedExponent) throw EOverflow();
+    if (high == 0) return Unpacked{sign, true, 0, 0};
+    if (denormal) {  // renormalise what is left, exactly: the unpacked form keeps bit 63 set
+        const int renormalise = std::countl_zero(high);
+        return Unpacked{sign, false, static_cast<std::int32_t>(exponent - renormalise),
+                        high << renormalise};
+    }
+    return Unpacked{sign, false, static_cast<std::int32_t>(exponent), high};
 }
 
 }  // namespace detail
@@ -87,7 +80,7 @@ Extended FromInt64(std::int64_t value) {
     const bool negative = value < 0;
     const std::uint64_t magnitude =
         negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    return FromScaledInteger(negative, magnitude, 0);
+    return Pack(RoundPack(negative, 0, magnitude));
 }
 
 Extended FromDouble(double value) {
@@ -96,11 +89,11 @@ Extended FromDouble(double value) {
     const auto field = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
     if (field == 0x7FF) throw std::invalid_argument("FromDouble: not a finite double");
-    if (field == 0) return FromScaledInteger(sign, fraction, -1074);
-    return FromScaledInteger(sign, fraction | (std::uint64_t{1} << 52), field - 1075);
+    if (field == 0) return Pack(RoundPack(sign, -1074, fraction));
+    return Pack(RoundPack(sign, field - 1075, fraction | (std::uint64_t{1} << 52)));
 }
 
-Extended One() { return Extended{false, Extended::kExponentBias, kHalfLimb}; }
+Extended One() { return Extended{false, Extended::kExponentBias, kTopBit}; }
 Extended Ln2() { return Extended{false, Extended::kExponentBias - 1, 0xB17217F7D1CF79ACull}; }
 Extended Log2E() { return Extended{false, Extended::kExponentBias, 0xB8AA3B295C17F0BCull}; }
 
@@ -124,24 +117,24 @@ Unpacked AddUnpacked(Unpacked x, Unpacked y) {
     } else {
         smaller >>= distance;
     }
-    if (x.sign == y.sign) return RoundUnpacked(x.sign, x.exponent + 1, larger + smaller);
+    if (x.sign == y.sign) return RoundPack(x.sign, x.exponent - 126, larger + smaller);
     const UInt128 difference = larger - smaller;
     // Exact cancellation gives +0 when rounding to nearest.
     if (difference == 0) return Unpacked{false, true, 0, 0};
-    return RoundUnpacked(x.sign, x.exponent + 1, difference);
+    return RoundPack(x.sign, x.exponent - 126, difference);
 }
 
 Unpacked MultiplyUnpacked(const Unpacked& x, const Unpacked& y) {
     const bool sign = x.sign != y.sign;
     if (x.zero || y.zero) return Unpacked{sign, true, 0, 0};
     const UInt128 product = UInt128{x.significand} * y.significand;
-    return RoundUnpacked(sign, x.exponent + y.exponent + 1, product);
+    return RoundPack(sign, x.exponent + y.exponent - 126, product);
 }
 
 Unpacked RoundToWholeUnpacked(const Unpacked& x) {
     if (x.zero || x.exponent >= 63) return x;  // already whole
     const UInt128 whole = *WholeMagnitude(x);
-    return whole == 0 ? Unpacked{x.sign, true, 0, 0} : RoundUnpacked(x.sign, 127, whole);
+    return whole == 0 ? Unpacked{x.sign, true, 0, 0} : RoundPack(x.sign, 0, whole);
 }
 
 Unpacked ScaleUnpacked(const Unpacked& x, const Unpacked& n) {
@@ -154,12 +147,12 @@ Unpacked ScaleUnpacked(const Unpacked& x, const Unpacked& n) {
                                  : static_cast<std::int32_t>(n.significand >> (63 - n.exponent));
         if (n.sign) steps = -steps;
     }
-    return RoundUnpacked(x.sign, x.exponent + steps, UInt128{x.significand} << 64);
+    return RoundPack(x.sign, x.exponent + steps - 63, x.significand);
 }
 
 std::int64_t RoundToInt64Unpacked(const Unpacked& x) {
     const std::optional<UInt128> whole = WholeMagnitude(x);
-    constexpr UInt128 kLimit = UInt128{1} << 63;  // |INT64_MIN|
+    constexpr UInt128 kLimit = kTopBit;  // |INT64_MIN|
     if (!whole || *whole > kLimit || (*whole == kLimit && !x.sign)) throw EInvalidOp();
     const auto magnitude = static_cast<std::uint64_t>(*whole);
     return static_cast<std::int64_t>(x.sign ? 0 - magnitude : magnitude);
@@ -185,7 +178,7 @@ Extended Multiply(const Extended& a, const Extended& b) {
 Extended Half(const Extended& a) {
     const Unpacked x = Unpack(a);
     if (x.zero) return a;
-    return PackSignificand(x.sign, std::int64_t{x.exponent} - 1, x.significand);
+    return Pack(RoundPack(x.sign, x.exponent - 64, x.significand));
 }
 
 Extended Negate(const Extended& a) { return Extended{!a.sign, a.biasedExponent, a.significand}; }
@@ -225,9 +218,9 @@ double ToDouble(const Extended& a) {
         const std::uint64_t rest = x.significand & ((std::uint64_t{1} << drop) - 1);
         const std::uint64_t half = std::uint64_t{1} << (drop - 1);
         kept = x.significand >> drop;
-        if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
+        if (RoundsUp(kept, rest, half)) ++kept;
     } else if (drop == 64) {
-        kept = x.significand > kHalfLimb ? 1 : 0;  // a tie goes to the even zero
+        kept = RoundsUp(std::uint64_t{0}, x.significand, kTopBit) ? 1 : 0;
     }
     std::int64_t field = lastBit + 52 + 1023;
     if (kept >> 53 != 0) {  // rounding carried into a new binade

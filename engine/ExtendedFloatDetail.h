@@ -18,7 +18,9 @@ inline int CountLeadingZeros(UInt128 v) {
 }
 
 // A value as sign, unbounded exponent and normalised significand:
-// (-1)^sign * significand * 2^(exponent - 63), bit 63 of the significand set; or zero.
+// (-1)^sign * significand * 2^(exponent - 63), bit 63 of the significand set; or zero. So
+// `exponent` is the value's binary exponent, the weight of the significand's top bit, where
+// Extended holds it biased and RoundPack takes the weight of its bit 0.
 struct Unpacked {
     bool sign = false;
     bool zero = true;
@@ -41,30 +43,21 @@ inline Extended Pack(const Unpacked& u) {
     return Extended{u.sign, 0, u.significand >> (1 - biased)};  // a denormal: nothing is lost
 }
 
-Extended RoundPackSlow(bool sign, std::int32_t exponent, UInt128 bits);
+// 2^63: the integer bit of a significand, and half a unit of a 64-bit limb.
+inline constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 
-// Rounds (-1)^sign * bits * 2^(exponent - 127) once to the format: nearest, ties to even,
-// gradual underflow, EOverflow beyond the range. Bits lost before the call must be jammed into
-// bit 0 of `bits`, which leaves enough guard bits for every caller here. The result comes
-// unpacked: the operations work on that form, so that a chain of them need not pack each step.
-inline Unpacked RoundUnpacked(bool sign, std::int32_t exponent, UInt128 bits) {
-    // The usual case inline: a normal result that needs no carry out of its significand.
-    if (bits == 0) return Unpacked{sign, true, 0, 0};
-    const int shift = CountLeadingZeros(bits);
-    const std::int32_t biased = exponent - shift + Extended::kExponentBias;
-    const UInt128 normal = bits << shift;
-    const auto high = static_cast<std::uint64_t>(normal >> 64);
-    const auto low = static_cast<std::uint64_t>(normal);
-    constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
-    const bool up = low > kHalf || (low == kHalf && (high & 1) != 0);
-    if (biased < 1 || biased > Extended::kMaxBiasedExponent || (up && high == ~std::uint64_t{0}))
-        return Unpack(RoundPackSlow(sign, exponent, bits));
-    return Unpacked{sign, false, exponent - shift, high + (up ? 1 : 0)};
+// Round to nearest, ties to even: whether `kept`, with `rest` below it that weighs `half` at
+// its midpoint, rounds up. Every rounding of the model decides this way.
+template <class Bits>
+constexpr bool RoundsUp(Bits kept, Bits rest, Bits half) {
+    return rest > half || (rest == half && (kept & 1) != 0);
 }
 
-inline Extended RoundPack(bool sign, std::int32_t exponent, UInt128 bits) {
-    return Pack(RoundUnpacked(sign, exponent, bits));
-}
+// The model's one rounding: (-1)^sign * magnitude * 2^bit0Exponent, rounded once to the format
+// (nearest, ties to even, gradual underflow, EOverflow beyond the range). Bits lost before the
+// call must be jammed into bit 0 of `magnitude`; its 128 bits leave every caller enough guard
+// bits. The result comes unpacked, so that a chain of operations need not pack each step.
+Unpacked RoundPack(bool sign, std::int32_t bit0Exponent, UInt128 magnitude);
 
 // The operations on unpacked values; the public ones pack what these give.
 Unpacked AddUnpacked(Unpacked x, Unpacked y);
@@ -77,9 +70,6 @@ inline Unpacked NegateUnpacked(Unpacked x) {
     x.sign = !x.sign;
     return x;
 }
-
-// Rounds (-1)^sign * mantissa * 2^exponent once to the format.
-Extended RoundBig(bool sign, const BigNat& mantissa, std::int64_t exponent);
 
 // The transcendental operations, evaluated with many bits and retried with more until the
 // rounding is decided (Ziv's strategy).

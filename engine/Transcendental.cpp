@@ -32,13 +32,23 @@ BigNat Ln2Fixed(unsigned bits) {
     return sum;
 }
 
-// Rounds mantissa * 2^exponent, known to within 2^(kSlackBits - bits) relative, if every value
-// in that interval rounds the same way.
-std::optional<Extended> RoundIfDecided(bool sign, const BigNat& mantissa, std::int64_t exponent,
-                                       unsigned bits) {
+// (-1)^sign * mantissa * 2^bit0Exponent rounded once: its top 128 bits, the rest jammed into
+// the last of them.
+Extended RoundedBig(bool sign, const BigNat& mantissa, std::int64_t bit0Exponent) {
+    const unsigned length = mantissa.BitLength();
+    const unsigned low = length > 128 ? length - 128 : 0;
+    UInt128 bits = mantissa.Bits128(low);
+    if (mantissa.AnyBitBelow(low)) bits |= 1;
+    return Pack(RoundPack(sign, static_cast<std::int32_t>(bit0Exponent + low), bits));
+}
+
+// The rounding of mantissa * 2^bit0Exponent, known to within 2^(kSlackBits - bits) relative,
+// where every value in that interval rounds the same way; empty where they differ.
+std::optional<Extended> IfRoundingDecided(bool sign, const BigNat& mantissa,
+                                          std::int64_t bit0Exponent, unsigned bits) {
     const BigNat slack = (mantissa >> (bits - kSlackBits)) + BigNat(1);
-    const Extended low = RoundBig(sign, mantissa - slack, exponent);
-    const Extended high = RoundBig(sign, mantissa + slack, exponent);
+    const Extended low = RoundedBig(sign, mantissa - slack, bit0Exponent);
+    const Extended high = RoundedBig(sign, mantissa + slack, bit0Exponent);
     if (low == high) return low;
     return std::nullopt;
 }
@@ -54,21 +64,13 @@ Extended Ziv(Evaluate evaluate) {
 
 }  // namespace
 
-Extended RoundBig(bool sign, const BigNat& mantissa, std::int64_t exponent) {
-    const unsigned length = mantissa.BitLength();
-    const unsigned low = length > 128 ? length - 128 : 0;
-    UInt128 bits = mantissa.Bits128(low);
-    if (mantissa.AnyBitBelow(low)) bits |= 1;
-    return RoundPack(sign, static_cast<std::int32_t>(exponent + low + 127), bits);
-}
-
 namespace {
 
-// (-1)^sign * mantissa * 2^exponent, within 2^(kSlackBits - bits) of a value, relative.
+// (-1)^sign * mantissa * 2^bit0Exponent, within 2^(kSlackBits - bits) of a value, relative.
 struct Approximation {
     bool sign;
     BigNat mantissa;
-    std::int64_t exponent;
+    std::int64_t bit0Exponent;
 };
 
 // 2^x - 1 = z (1 + z/2! + z^2/3! + ...) with z = x ln 2, for nonzero x, |x| <= 1.
@@ -98,7 +100,7 @@ Extended TwoToXMinusOneSlow(const Extended& x) {
     if (u.zero) return x;
     return Ziv([&](unsigned bits) {
         const Approximation a = TwoToXMinusOneApproximation(u, bits);
-        return RoundIfDecided(a.sign, a.mantissa, a.exponent, bits);
+        return IfRoundingDecided(a.sign, a.mantissa, a.bit0Exponent, bits);
     });
 }
 
@@ -107,8 +109,7 @@ Extended TwoToXMinusOneSlow(const Extended& x) {
 Extended YLog2XSlow(const Extended& y, const Extended& x) {
     const Unpacked ux = Unpack(x);
     const Unpacked uy = Unpack(y);
-    constexpr std::uint64_t kOneSignificand = std::uint64_t{1} << 63;
-    if (ux.significand == kOneSignificand) return Multiply(y, FromInt64(ux.exponent));  // exact
+    if (ux.significand == kTopBit) return Multiply(y, FromInt64(ux.exponent));  // exact
     if (uy.zero) return Extended{uy.sign != (ux.exponent < 0), 0, 0};
 
     constexpr std::uint64_t kSqrt2Significand = 0xB504F333F9DE6484ull;
@@ -142,8 +143,8 @@ Extended YLog2XSlow(const Extended& y, const Extended& x) {
             logNegative = e < 0;
             logX = (logNegative == below) ? whole + logM : whole - logM;
         }
-        return RoundIfDecided(uy.sign != logNegative, BigNat(uy.significand) * logX,
-                              std::int64_t{uy.exponent} - 63 - (bits + 64), bits);
+        return IfRoundingDecided(uy.sign != logNegative, BigNat(uy.significand) * logX,
+                                 std::int64_t{uy.exponent} - 63 - (bits + 64), bits);
     });
 }
 
@@ -211,7 +212,7 @@ FastConstants MakeFastConstants() {
     for (const int direction : {1, -1}) {
         const Approximation a = TwoToXMinusOneApproximation(
             Unpack(Scale(FromInt64(direction), FromInt64(-kStepBits))), kBits);
-        const BigNat magnitude = a.mantissa >> static_cast<unsigned>(-a.exponent - kBits);
+        const BigNat magnitude = a.mantissa >> static_cast<unsigned>(-a.bit0Exponent - kBits);
         const BigNat step = a.sign ? one - magnitude : one + magnitude;
         BigNat power = one;
         for (int j = 1; j <= kSteps; ++j) {
@@ -263,14 +264,14 @@ UInt128 Series(const FastConstants& c, UInt128 zFixed, bool negative) {
 // once in 10^13 arguments.
 constexpr std::uint64_t kFastSlack = std::uint64_t{1} << 20;
 
-// Rounds (-1)^sign * top * 2^(exponent - 127), top normalised and known to within kFastSlack
-// units, if no rounding boundary lies that close.
-std::optional<Unpacked> RoundIfClear(bool sign, std::int32_t exponent, UInt128 top) {
+// The rounding of (-1)^sign * top * 2^bit0Exponent, top normalised and known to within
+// kFastSlack units, where no rounding boundary lies that close; empty otherwise. The midpoint
+// between two results is kTopBit in the low limb.
+std::optional<Unpacked> IfClearOfBoundary(bool sign, std::int32_t bit0Exponent, UInt128 top) {
     const auto low = static_cast<std::uint64_t>(top);
-    constexpr std::uint64_t kMidpoint = std::uint64_t{1} << 63;
-    const std::uint64_t distance = low > kMidpoint ? low - kMidpoint : kMidpoint - low;
+    const std::uint64_t distance = low > kTopBit ? low - kTopBit : kTopBit - low;
     if (distance <= kFastSlack) return std::nullopt;
-    return RoundUnpacked(sign, exponent, top);
+    return RoundPack(sign, bit0Exponent, top);
 }
 
 // |x| < 1/512: 2^x - 1 = z * series(z), z = x ln 2, kept relative so that tiny x lose nothing.
@@ -282,7 +283,7 @@ std::optional<Unpacked> NearZero(const FastConstants& c, const Unpacked& u) {
     const Product256 r = Multiply128(zTop, Series(c, zFixed, u.sign));  // * 2^(exponent - 254)
     const int leading = CountLeadingZeros(r.high);  // r >= 2^252: the top half is never 0
     const UInt128 top = leading == 0 ? r.high : (r.high << leading) | (r.low >> (128 - leading));
-    return RoundIfClear(u.sign, 255 - leading + u.exponent - 254, top);
+    return IfClearOfBoundary(u.sign, u.exponent - leading - 126, top);
 }
 
 // 1/512 <= |x| <= 1: 2^x - 1 = (2^(j/256) - 1) + 2^(j/256) (2^y - 1), y = x - j/256, in 2.125
@@ -306,7 +307,7 @@ std::optional<Unpacked> AwayFromZero(const FastConstants& c, const Unpacked& u) 
     const Int128 result = stepMinusOne + (yNegative ? -scaled : scaled);
     const UInt128 resultMagnitude = static_cast<UInt128>(result < 0 ? -result : result);
     const int leading = CountLeadingZeros(resultMagnitude);
-    return RoundIfClear(result < 0, 127 - kFixed - leading, resultMagnitude << leading);
+    return IfClearOfBoundary(result < 0, -kFixed - leading, resultMagnitude << leading);
 }
 
 }  // namespace

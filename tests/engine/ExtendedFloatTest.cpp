@@ -121,6 +121,45 @@ TEST(Arithmetic, OverflowRaisesAndUnderflowIsGradual) {
     EXPECT_EQ(Half(Extended{false, 0, 1}), (Extended{false, 0, 0}));  // a tie to even zero
 }
 
+// The exact value rounded as the format does below its normal range: to a whole number of
+// 2^-16445, the weight of a denormal's last bit, ties to even.
+Extended RoundToExtendedGradually(mpfr_srcptr exact) {
+    Mpfr scaled(20000);
+    mpfr_mul_2si(scaled, exact, 16445, MPFR_RNDN);  // exact at this precision
+    Mpfr smallestNormal(64);
+    mpfr_set_ui_2exp(smallestNormal, 1, 63, MPFR_RNDN);
+    if (mpfr_cmpabs(scaled, smallestNormal) >= 0) return RoundToExtended(exact);
+    mpfr_rint(scaled, scaled, MPFR_RNDN);
+    const bool sign = mpfr_signbit(exact) != 0;
+    mpfr_abs(scaled, scaled, MPFR_RNDN);
+    const auto units = static_cast<std::uint64_t>(mpfr_get_uj(scaled, MPFR_RNDN));
+    if (units == std::uint64_t{1} << 63) return Extended{sign, 1, units};  // smallest normal
+    return Extended{sign, 0, units};
+}
+
+// Products and sums that land on either side of the smallest normal number round once, to
+// denormals where they must.
+TEST(Arithmetic, ResultsNearTheBottomOfTheRangeUnderflowGradually) {
+    std::mt19937_64 rng(17);
+    for (int i = 0; i < kRandomCases; ++i) {
+        const Extended a = RandomExtended(rng, -8250, -8150);
+        const Extended b = RandomExtended(rng, -8300, -8200);
+        Mpfr x, y, exact(200);
+        SetExtended(x, a);
+        SetExtended(y, b);
+        mpfr_mul(exact, x, y, MPFR_RNDN);  // exact: 128 bits of product
+        ASSERT_EQ(Multiply(a, b), RoundToExtendedGradually(exact));
+        // Two denormals of opposite sign: their difference is exact.
+        const Extended c = Multiply(a, b);
+        const Extended d = Negate(Half(c));
+        Mpfr u, v, sum(200);
+        SetExtended(u, c);
+        SetExtended(v, d);
+        mpfr_add(sum, u, v, MPFR_RNDN);
+        ASSERT_EQ(Add(c, d), RoundToExtendedGradually(sum));
+    }
+}
+
 TEST(Conversion, Int64IsExact) {
     std::mt19937_64 rng(11);
     for (int i = 0; i < kRandomCases; ++i) {
