@@ -3,11 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Errors.h"
-#include "HardwarePower.h"
-#include "MemoryForm.h"
-#include "PowerOfThree.h"
-#include "morvaneunit.h"
+#include "bench/HardwarePower.h"
+#include "engine/Errors.h"
+#include "engine/MemoryForm.h"
+#include "engine/PowerOfThree.h"
+#include "engine/morvaneunit.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "HardwarePower.h"
-#include "PowerOfThree.h"
+#include "bench/HardwarePower.h"
+#include "engine/PowerOfThree.h"
 
 namespace {
 

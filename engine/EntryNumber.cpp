@@ -1,8 +1,8 @@
-#include "EntryNumber.h"
+#include "engine/EntryNumber.h"
 
 #include <string>
 
-#include "Errors.h"
+#include "engine/Errors.h"
 
 namespace morvane {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "MainFormView.h"
+#include "engine/MainFormView.h"
 
 namespace morvane {
 

@@ -1,9 +1,9 @@
-#include "PowerOfThree.h"
+#include "engine/PowerOfThree.h"
 
 #include <array>
 #include <optional>
 
-#include "ExtendedFloatDetail.h"
+#include "engine/x87/ExtendedFloatDetail.h"
 
 namespace morvane {
 

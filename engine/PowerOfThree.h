@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ExtendedFloat.h"
+#include "engine/x87/ExtendedFloat.h"
 
 namespace morvane {
 

@@ -1,13 +1,13 @@
-#include "morvaneunit.h"
+#include "engine/morvaneunit.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "EntryNumber.h"
-#include "ExtendedFloat.h"
-#include "MainFormView.h"
-#include "PowerOfThree.h"
+#include "engine/EntryNumber.h"
+#include "engine/MainFormView.h"
+#include "engine/PowerOfThree.h"
+#include "engine/x87/ExtendedFloat.h"
 
 namespace morvane {
 

@@ -1,4 +1,4 @@
-#include "Application.h"
+#include "platform/Application.h"
 
 #include <QIcon>
 #include <QImageReader>
@@ -7,7 +7,7 @@
 #include <QProxyStyle>
 #include <QWidget>
 
-#include "Errors.h"
+#include "engine/Errors.h"
 
 #ifndef MORVANE_APP_ID
 #error "MORVANE_APP_ID, the application id, is a build setting"

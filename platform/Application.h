@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "HelpViewer.h"
-#include "Shell.h"
+#include "platform/HelpViewer.h"
+#include "platform/Shell.h"
 
 class QWidget;
 

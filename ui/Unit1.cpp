@@ -1,11 +1,11 @@
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
 
-#include "Application.h"
-#include "Unit2.h"
-#include "morvaneunit.h"
+#include "engine/morvaneunit.h"
+#include "platform/Application.h"
+#include "ui/Unit2.h"
 
 #ifndef MORVANE_HOME_PAGE
 #error "MORVANE_HOME_PAGE, the product's home page, is a build setting"

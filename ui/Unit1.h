@@ -3,7 +3,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
-#include "MainFormView.h"
+#include "engine/MainFormView.h"
 #include "ui_Unit1.h"
 
 // The main window: the entry field, SOLVE, the working and powers lists, the result field and

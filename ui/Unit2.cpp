@@ -1,10 +1,10 @@
-#include "Unit2.h"
+#include "ui/Unit2.h"
 
 #include <QCloseEvent>
 #include <QHideEvent>
 #include <QMouseEvent>
 
-#include "Application.h"
+#include "platform/Application.h"
 
 QPointer<TForm2> Form2;
 

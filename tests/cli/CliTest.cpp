@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "support/Reference.h"
+#include "tests/support/Reference.h"
 
 namespace {
 

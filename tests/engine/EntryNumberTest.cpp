@@ -3,9 +3,9 @@
 #include <random>
 #include <string>
 
-#include "EntryNumber.h"
-#include "Errors.h"
-#include "support/Reference.h"
+#include "engine/EntryNumber.h"
+#include "engine/Errors.h"
+#include "tests/support/Reference.h"
 
 namespace morvane {
 namespace {

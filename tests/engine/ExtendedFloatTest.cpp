@@ -9,10 +9,10 @@
 #include <limits>
 #include <random>
 
-#include "Errors.h"
-#include "ExtendedFloat.h"
-#include "ExtendedFloatDetail.h"
-#include "support/Mpfr.h"
+#include "engine/Errors.h"
+#include "engine/x87/ExtendedFloat.h"
+#include "engine/x87/ExtendedFloatDetail.h"
+#include "tests/support/Mpfr.h"
 
 namespace morvane::x87 {
 namespace {

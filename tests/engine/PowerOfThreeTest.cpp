@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Errors.h"
-#include "PowerOfThree.h"
-#include "support/Mpfr.h"
-#include "support/Reference.h"
+#include "engine/Errors.h"
+#include "engine/PowerOfThree.h"
+#include "tests/support/Mpfr.h"
+#include "tests/support/Reference.h"
 
 namespace morvane {
 namespace {

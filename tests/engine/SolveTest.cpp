@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Errors.h"
-#include "MemoryForm.h"
-#include "morvaneunit.h"
-#include "support/Reference.h"
+#include "engine/Errors.h"
+#include "engine/MemoryForm.h"
+#include "engine/morvaneunit.h"
+#include "tests/support/Reference.h"
 
 namespace morvane {
 namespace {

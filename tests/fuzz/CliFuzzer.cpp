@@ -32,13 +32,17 @@ std::string Sanitized(std::string_view s) {
     while (i < s.size()) {
         const unsigned char b = at(i);
         std::size_t n = 0;
-        if (b <= 0x7F) n = 1;
-        else if (b >= 0xC2 && b <= 0xDF && in(i + 1, 0x80, 0xBF)) n = 2;
-        else if (b == 0xE0 && in(i + 1, 0xA0, 0xBF) && in(i + 2, 0x80, 0xBF)) n = 3;
+        if (b <= 0x7F)
+            n = 1;
+        else if (b >= 0xC2 && b <= 0xDF && in(i + 1, 0x80, 0xBF))
+            n = 2;
+        else if (b == 0xE0 && in(i + 1, 0xA0, 0xBF) && in(i + 2, 0x80, 0xBF))
+            n = 3;
         else if (((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) && in(i + 1, 0x80, 0xBF) &&
                  in(i + 2, 0x80, 0xBF))
             n = 3;
-        else if (b == 0xED && in(i + 1, 0x80, 0x9F) && in(i + 2, 0x80, 0xBF)) n = 3;
+        else if (b == 0xED && in(i + 1, 0x80, 0x9F) && in(i + 2, 0x80, 0xBF))
+            n = 3;
         else if (b == 0xF0 && in(i + 1, 0x90, 0xBF) && in(i + 2, 0x80, 0xBF) &&
                  in(i + 3, 0x80, 0xBF))
             n = 4;
@@ -114,10 +118,14 @@ private:
         for (int i = 0; i < 4; ++i) {
             const char c = s_[static_cast<std::size_t>(i)];
             v <<= 4;
-            if (c >= '0' && c <= '9') v |= static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f') v |= static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') v |= static_cast<unsigned>(c - 'A' + 10);
-            else Check(false);
+            if (c >= '0' && c <= '9')
+                v |= static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                v |= static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                v |= static_cast<unsigned>(c - 'A' + 10);
+            else
+                Check(false);
         }
         s_.remove_prefix(4);
         return v;
@@ -139,21 +147,38 @@ private:
             const char e = s_[0];
             s_.remove_prefix(1);
             switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case 'u': {
                     std::uint32_t code = Hex4();
                     Check(code < 0xD800 || code > 0xDFFF);  // the tool never splits a pair
                     AppendUtf8(out, code);
                     break;
                 }
-                default: Check(false);
+                default:
+                    Check(false);
             }
         }
     }

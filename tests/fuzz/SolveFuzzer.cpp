@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "Errors.h"
-#include "MemoryForm.h"
-#include "morvaneunit.h"
-#include "support/Reference.h"
+#include "engine/Errors.h"
+#include "engine/MemoryForm.h"
+#include "engine/morvaneunit.h"
+#include "tests/support/Reference.h"
 
 namespace {
 

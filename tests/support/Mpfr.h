@@ -7,7 +7,7 @@
 
 #include <random>
 
-#include "ExtendedFloat.h"
+#include "engine/x87/ExtendedFloat.h"
 
 namespace morvane::testing {
 

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <string>
 
-#include "Application.h"
-#include "UiTestSupport.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "platform/Application.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 namespace {
 

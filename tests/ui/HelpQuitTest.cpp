@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Application.h"
-#include "UiTestSupport.h"
-#include "Unit1.h"
+#include "platform/Application.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Unit1.h"
 
 int main(int argc, char* argv[]) {
     const int helpFileChoices = argc > 1 ? std::atoi(argv[1]) : 0;

@@ -6,10 +6,10 @@
 #include <QTextBrowser>
 #include <fstream>
 
-#include "Application.h"
-#include "UiTestSupport.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "platform/Application.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 Q_DECLARE_METATYPE(HelpCommand)
 

@@ -9,9 +9,9 @@
 #include <QStyleOptionFrame>
 #include <QTest>
 
-#include "Application.h"
-#include "UiTestSupport.h"
-#include "Unit1.h"
+#include "platform/Application.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Unit1.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "Application.h"
-#include "MainFormView.h"
-#include "UiTestSupport.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "engine/MainFormView.h"
+#include "platform/Application.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 class StartupTest : public QObject {
     Q_OBJECT

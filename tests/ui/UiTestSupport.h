@@ -9,9 +9,9 @@
 #include <functional>
 #include <memory>
 
-#include "Application.h"
-#include "Unit1.h"
+#include "platform/Application.h"
 #include "ui/StartUp.h"
+#include "ui/Unit1.h"
 
 // The program's own start-up, short of running its loop.
 inline void StartUpAsTheProgramDoes() { StartUp(); }
@@ -60,8 +60,8 @@ inline ReportSeen AnswerReport(const std::function<void()>& action) {
 #include <QWidget>
 #include <vector>
 
-#include "HelpViewer.h"
-#include "Shell.h"
+#include "platform/HelpViewer.h"
+#include "platform/Shell.h"
 
 // Records every request and answers as told. The log outlives the fake, so that requests sent
 // while the application object goes can still be read.

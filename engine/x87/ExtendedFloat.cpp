@@ -1,12 +1,12 @@
-#include "ExtendedFloat.h"
+#include "engine/x87/ExtendedFloat.h"
 
 #include <algorithm>
 #include <bit>
 #include <charconv>
 #include <stdexcept>
 
-#include "Errors.h"
-#include "ExtendedFloatDetail.h"
+#include "engine/Errors.h"
+#include "engine/x87/ExtendedFloatDetail.h"
 
 namespace morvane::x87 {
 

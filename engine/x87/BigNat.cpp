@@ -1,4 +1,4 @@
-#include "BigNat.h"
+#include "engine/x87/BigNat.h"
 
 #include <algorithm>
 #include <bit>

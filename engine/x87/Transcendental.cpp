@@ -5,8 +5,8 @@
 #include <bit>
 #include <stdexcept>
 
-#include "Errors.h"
-#include "ExtendedFloatDetail.h"
+#include "engine/Errors.h"
+#include "engine/x87/ExtendedFloatDetail.h"
 
 namespace morvane::x87::detail {
 

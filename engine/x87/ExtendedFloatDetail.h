@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "BigNat.h"
-#include "ExtendedFloat.h"
+#include "engine/x87/BigNat.h"
+#include "engine/x87/ExtendedFloat.h"
 
 namespace morvane::x87::detail {
 
