@@ -1,3 +1,17 @@
+// The conversion. Solve reads the entry (ParseEntryNumber) and keeps its magnitude as a double
+// in Value. Each step searches the powers of three from 3^0 up for the first one above Value;
+// if one equals it, that term ends the conversion, otherwise the nearer of the two powers
+// around it (a tie takes the upper) is written and taken off; taking the upper one leaves a
+// negative remainder, whose magnitude the next step works on with the signs swapped. The powers
+// come from PowerOfThree, the remainders from the extended model in x87/ (docs/x87-model.md), so
+// every result is the unit's to the bit.
+//
+// That procedure is exact while Value is: up to 2^53. Beyond, the double holding the entry is
+// rounded, and so would each remainder be; the steps could write terms that do not add up to
+// the entry, or never end. Entries from there up to 3^39's reach are therefore converted on
+// the exact 64-bit integer (SolveExactly), which writes the same kind of lines; larger ones
+// are refused by PowerOfThree(40), as the unit refuses them.
+
 #include "engine/morvaneunit.h"
 
 #include <array>
@@ -105,13 +119,13 @@ constexpr std::int64_t ExactPowerOfThree(int k) {
     return power;
 }
 
-// Beyond 2^53 the stored double no longer is the entry and every remainder would be rounded
-// again: the floating-point steps miss the entry and can cycle forever. Entries there whose
-// double still lies within 3^39 are converted on the exact integer instead.
 std::uint64_t Magnitude(std::int64_t entry) {
     return entry < 0 ? 0 - static_cast<std::uint64_t>(entry) : static_cast<std::uint64_t>(entry);
 }
 
+// Beyond 2^53 the stored double no longer is the entry and every remainder would be rounded
+// again: the floating-point steps miss the entry and can cycle forever. Entries there whose
+// double still lies within 3^39 are converted on the exact integer instead.
 bool NeedsExactSteps(std::int64_t entry) {
     constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
     if (Magnitude(entry) <= kExactLimit) return false;

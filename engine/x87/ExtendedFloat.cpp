@@ -1,3 +1,6 @@
+// The extended model's values and basic operations; every result passes through RoundPack.
+// See docs/x87-model.md.
+
 #include "engine/x87/ExtendedFloat.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 // A software model of the x87 80-bit extended format and of the handful of its operations the
 // conversion uses. Integer arithmetic only: no host floating point, no inline assembly and no
 // process-wide floating-point state, so every processor and compiler gives the same bits.
+// docs/x87-model.md says how each operation rounds and why the results are correctly rounded.
 
 #include <compare>
 #include <cstdint>

@@ -1,5 +1,6 @@
 // FYL2X and F2XM1, correctly rounded. The real unit gets their last bits wrong in ways that
 // differ between processors; here each result is computed with enough bits to be rounded once.
+// The error budgets of both paths are derived in docs/x87-model.md.
 
 #include <array>
 #include <bit>

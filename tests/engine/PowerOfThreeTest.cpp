@@ -53,7 +53,7 @@ TEST(PowerOfThree, EveryStepMatchesMpfrForEveryExponent) {
     }
 }
 
-TEST(PowerOfThree, DocumentedValues) {
+TEST(PowerOfThree, KnownValues) {
     EXPECT_EQ(LnThree().significand, 0x8C9F53D5681854BBull);
     EXPECT_EQ(PowerOfThree(0.0), 1);
     EXPECT_EQ(PowerOfThree(1.0), 3);

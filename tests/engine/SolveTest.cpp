@@ -173,10 +173,7 @@ TEST(Solve, ConversionsInARowAreIndependent) {
     EXPECT_EQ(form.result, std::string(37, '0') + "+--");
 
     for (const std::string failing : {"12a", "9223372036854775807"}) {
-        try {
-            SolveCommand(form, failing);
-        } catch (const Exception&) {
-        }
+        EXPECT_THROW(SolveCommand(form, failing), Exception) << failing;
         SolveCommand(form, "5");
         EXPECT_EQ(form.working, (Lines{"5 =", " + 9", " - 3", " - 1"}));
         EXPECT_EQ(form.powers, (Lines{"5 =", " + 3^2", " - 3^1", " - 3^0"}));
