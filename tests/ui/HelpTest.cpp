@@ -11,7 +11,6 @@
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
-
 class HelpTest : public QObject {
     Q_OBJECT
 
