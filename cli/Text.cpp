@@ -11,6 +11,18 @@ void AppendHex(std::string& out, const char* prefix, std::uint32_t value, int di
     for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
 }
 
+// The length of the run at the start of `s` of printable ASCII that needs no escape in either
+// form: most text is nothing else, and is copied in one go.
+std::size_t PlainRun(std::string_view s) {
+    std::size_t n = 0;
+    while (n < s.size()) {
+        const auto c = static_cast<unsigned char>(s[n]);
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') break;
+        ++n;
+    }
+    return n;
+}
+
 bool IsControl(std::uint32_t code) {
     return code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F);
 }
@@ -46,6 +58,11 @@ std::size_t Utf8SequenceLength(std::string_view s, std::uint32_t& code) {
 
 void AppendPrintable(std::string& out, std::string_view text) {
     while (!text.empty()) {
+        if (const std::size_t run = PlainRun(text); run != 0) {
+            out.append(text.substr(0, run));
+            text.remove_prefix(run);
+            continue;
+        }
         std::uint32_t code = 0;
         const std::size_t length = Utf8SequenceLength(text, code);
         if (length == 0) {
@@ -73,6 +90,11 @@ void AppendPrintable(std::string& out, std::string_view text) {
 void AppendJsonString(std::string& out, std::string_view bytes) {
     out += '"';
     while (!bytes.empty()) {
+        if (const std::size_t run = PlainRun(bytes); run != 0) {
+            out.append(bytes.substr(0, run));
+            bytes.remove_prefix(run);
+            continue;
+        }
         std::uint32_t code = 0;
         const std::size_t length = Utf8SequenceLength(bytes, code);
         if (length == 0) {

@@ -76,7 +76,9 @@ void SearchAndWriteTerm(Sign sign) {
             Done = true;
             return;
         }
-        Exponent = ToDouble(FromDouble(Exponent) + One());
+        // The unit adds 1 to a whole number below 41: exact in any format, so a double's own
+        // addition gives the same bits.
+        Exponent += 1;
         if (CompareIntegerWithDouble(PowerOfThree(Exponent), Value) > 0) break;
     }
     const Extended raw = RawPowerOfThree(Exponent);

@@ -79,22 +79,49 @@ Unpacked RoundPack(bool sign, std::int32_t bit0Exponent, UInt128 magnitude) {
 
 }  // namespace detail
 
-Extended FromInt64(std::int64_t value) {
+namespace {
+
+// 64- and 53-bit magnitudes fit the significand: unpacking them is exact, and what RoundPack
+// would return for them (it normalises and never rounds). The comparisons use these forms
+// directly.
+Unpacked UnpackInt64(std::int64_t value) {
     const bool negative = value < 0;
     const std::uint64_t magnitude =
         negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    return Pack(RoundPack(negative, 0, magnitude));
+    if (magnitude == 0) return Unpacked{false, true, 0, 0};
+    const int shift = std::countl_zero(magnitude);
+    return Unpacked{negative, false, 63 - shift, magnitude << shift};
 }
 
-Extended FromDouble(double value) {
+Unpacked UnpackDouble(double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const bool sign = (bits >> 63) != 0;
     const auto field = static_cast<int>((bits >> 52) & 0x7FF);
-    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
     if (field == 0x7FF) throw std::invalid_argument("FromDouble: not a finite double");
-    if (field == 0) return Pack(RoundPack(sign, -1074, fraction));
-    return Pack(RoundPack(sign, field - 1075, fraction | (std::uint64_t{1} << 52)));
+    if (field == 0 && fraction == 0) return Unpacked{sign, true, 0, 0};
+    // value = fraction * 2^(bit52Exponent - 52); denormals have no integer bit.
+    const int bit52Exponent = field == 0 ? -1022 : field - 1023;
+    if (field != 0) fraction |= std::uint64_t{1} << 52;
+    const int shift = std::countl_zero(fraction);
+    return Unpacked{sign, false, bit52Exponent + 11 - shift, fraction << shift};
 }
+
+std::weak_ordering CompareUnpacked(const Unpacked& x, const Unpacked& y) {
+    if (x.zero && y.zero) return std::weak_ordering::equivalent;
+    const int signX = x.zero ? 0 : (x.sign ? -1 : 1);
+    const int signY = y.zero ? 0 : (y.sign ? -1 : 1);
+    if (signX != signY) return signX <=> signY;
+    const std::weak_ordering magnitude =
+        x.exponent != y.exponent ? x.exponent <=> y.exponent : x.significand <=> y.significand;
+    return signX < 0 ? 0 <=> magnitude : magnitude;
+}
+
+}  // namespace
+
+Extended FromInt64(std::int64_t value) { return Pack(UnpackInt64(value)); }
+
+Extended FromDouble(double value) { return Pack(UnpackDouble(value)); }
 
 Extended One() { return Extended{false, Extended::kExponentBias, kTopBit}; }
 Extended Ln2() { return Extended{false, Extended::kExponentBias - 1, 0xB17217F7D1CF79ACull}; }
@@ -241,19 +268,20 @@ double ToDouble(const Extended& a) {
 double StoreAsDouble(std::int64_t value) { return ToDouble(FromInt64(value)); }
 
 std::weak_ordering Compare(const Extended& a, const Extended& b) {
-    const Unpacked x = Unpack(a);
-    const Unpacked y = Unpack(b);
-    if (x.zero && y.zero) return std::weak_ordering::equivalent;
-    const int signX = x.zero ? 0 : (x.sign ? -1 : 1);
-    const int signY = y.zero ? 0 : (y.sign ? -1 : 1);
-    if (signX != signY) return signX <=> signY;
-    const std::weak_ordering magnitude =
-        x.exponent != y.exponent ? x.exponent <=> y.exponent : x.significand <=> y.significand;
-    return signX < 0 ? 0 <=> magnitude : magnitude;
+    return CompareUnpacked(Unpack(a), Unpack(b));
 }
 
 std::weak_ordering CompareIntegerWithDouble(std::int64_t i, double d) {
-    return Compare(FromInt64(i), FromDouble(d));
+    // Up to 2^53 an integer converts to a double exactly, and comparing two doubles is exact:
+    // the host's comparison gives the model's answer at a fraction of its cost.
+    constexpr std::int64_t kExact = std::int64_t{1} << 53;
+    if (i >= -kExact && i <= kExact && d == d) {
+        const double x = static_cast<double>(i);
+        return x < d   ? std::weak_ordering::less
+               : x > d ? std::weak_ordering::greater
+                       : std::weak_ordering::equivalent;
+    }
+    return CompareUnpacked(UnpackInt64(i), UnpackDouble(d));
 }
 
 std::string DecimalText(std::int64_t value) {
