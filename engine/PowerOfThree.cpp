@@ -85,12 +85,8 @@ std::int64_t PowerOfThree(const Extended& n) {
     return RoundToInt64(RawPowerOfThree(n));  // 40 raises EInvalidOp here, as it always did
 }
 
-std::int64_t PowerOfThree(double n) {
-    // A double compares exactly with small whole numbers: this finds the table's entry for
-    // the exponents the conversion asks about without converting n to the extended format.
-    if (n >= 0 && n < kLargestExponent && n == static_cast<double>(static_cast<int>(n)))
-        return Powers().rounded[static_cast<std::size_t>(n)];
-    return PowerOfThree(FromDouble(n));
-}
+std::int64_t PowerOfThree(double n) { return PowerOfThreeOfWhole(n); }
+
+const std::int64_t* MakeRoundedPowersOfThree() { return Powers().rounded.data(); }
 
 }  // namespace morvane

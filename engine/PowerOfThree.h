@@ -16,6 +16,22 @@ x87::Extended RawPowerOfThree(double n);
 std::int64_t PowerOfThree(const x87::Extended& n);
 std::int64_t PowerOfThree(double n);
 
+// PowerOfThree(k) for k = 0 to 39, worked out by the eight steps at the first call.
+const std::int64_t* MakeRoundedPowersOfThree();
+inline const std::int64_t* RoundedPowersOfThree() {
+    static const std::int64_t* const table = MakeRoundedPowersOfThree();
+    return table;
+}
+
+// The conversion's search asks for a power hundreds of times per entry, always for a whole
+// double below 40: a double compares exactly with small whole numbers, so the table's entry
+// is found without the extended format.
+[[gnu::always_inline]] inline std::int64_t PowerOfThreeOfWhole(double n) {
+    if (n >= 0 && n < 40 && n == static_cast<double>(static_cast<int>(n)))
+        return RoundedPowersOfThree()[static_cast<int>(n)];
+    return PowerOfThree(x87::FromDouble(n));
+}
+
 // ln 3 as the first step forms it: y log2 x with y = ln 2 and x = 3.
 const x87::Extended& LnThree();
 

@@ -272,15 +272,6 @@ std::weak_ordering Compare(const Extended& a, const Extended& b) {
 }
 
 std::weak_ordering CompareIntegerWithDouble(std::int64_t i, double d) {
-    // Up to 2^53 an integer converts to a double exactly, and comparing two doubles is exact:
-    // the host's comparison gives the model's answer at a fraction of its cost.
-    constexpr std::int64_t kExact = std::int64_t{1} << 53;
-    if (i >= -kExact && i <= kExact && d == d) {
-        const double x = static_cast<double>(i);
-        return x < d   ? std::weak_ordering::less
-               : x > d ? std::weak_ordering::greater
-                       : std::weak_ordering::equivalent;
-    }
     return CompareUnpacked(UnpackInt64(i), UnpackDouble(d));
 }
 

@@ -97,6 +97,19 @@ double StoreAsDouble(std::int64_t value);
 std::weak_ordering Compare(const Extended& a, const Extended& b);
 std::weak_ordering CompareIntegerWithDouble(std::int64_t i, double d);
 
+// The same, for the conversion's inner loop: up to 2^53 an integer converts to a double
+// exactly and comparing two doubles is exact, so the host's comparison gives the model's
+// answer at a fraction of its cost.
+[[gnu::always_inline]] inline std::weak_ordering CompareSmallIntegerWithDouble(std::int64_t i,
+                                                                               double d) {
+    constexpr std::int64_t kExact = std::int64_t{1} << 53;
+    if (i < -kExact || i > kExact || d != d) return CompareIntegerWithDouble(i, d);
+    const double x = static_cast<double>(i);
+    return x < d   ? std::weak_ordering::less
+           : x > d ? std::weak_ordering::greater
+                   : std::weak_ordering::equivalent;
+}
+
 // Decimal text of a 64-bit integer: optional '-', digits, no padding.
 std::string DecimalText(std::int64_t value);
 
