@@ -22,13 +22,36 @@ ProgramArguments::ProgramArguments(const char* programName)
 
 namespace {
 
-// Hints come up after 500 ms of rest over a control.
-class HintTiming : public QProxyStyle {
+// A picture built into Qt or the program, read as the PNG it is: left to guess the format,
+// QImageReader would load every installed image plugin to ask each.
+QPixmap ReadPng(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+// The platform's look, with the application's two departures: hints come up after 500 ms of
+// rest over a control, and the menu bar's extension arrow (which every menu bar asks for as it
+// is made, though one menu never needs it) is read without guessing.
+class ApplicationStyle : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override {
         if (hint == SH_ToolTip_WakeUpDelay) return 500;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        const bool leftToRight = !widget || widget->layoutDirection() == Qt::LeftToRight;
+        if (icon != SP_ToolBarHorizontalExtensionButton || !leftToRight)
+            return QProxyStyle::standardIcon(icon, option, widget);
+        QIcon arrow;
+        for (const int size : {8, 16, 32})
+            arrow.addPixmap(ReadPng(
+                QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1.png")
+                    .arg(size)));
+        return arrow;
     }
 };
 
@@ -48,19 +71,15 @@ TApplication::TApplication(const char* programName)
       helpViewer_(std::make_unique<TTextHelpViewer>(TTextHelpViewer::DefaultFolders())) {
     Q_INIT_RESOURCE(morvane);  // the pictures live in a static library
     Application = this;
-    setStyle(new morvane::platform::HintTiming);  // the application takes ownership
+    setStyle(new morvane::platform::ApplicationStyle);  // the application takes ownership
     // The desktop matches the windows to their entry and icon by the application id; on X11
     // the window class is the application name.
     setApplicationName(QStringLiteral(MORVANE_APP_ID));
     setDesktopFileName(QStringLiteral(MORVANE_APP_ID));
-    // The emblem drawn for each size. Named as PNG, with no guessing, Qt reads them itself
-    // and loads none of its image plugins (a guess would load them all).
+    // The emblem drawn for each size.
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-        QImageReader reader(QStringLiteral(":/icons/%1x%1.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(morvane::platform::ReadPng(QStringLiteral(":/icons/%1x%1.png").arg(size)));
     setWindowIcon(icon);
 }
 

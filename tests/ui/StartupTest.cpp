@@ -1,5 +1,6 @@
 // The application object: what start-up sets, the main window, and the end of the run.
 
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 
@@ -13,6 +14,13 @@ class StartupTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Qt's image plugins are for pictures of unknown format; start-up has none.
+    void startUpLoadsNoImagePlugin() {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("/imageformats/"));
+    }
+
     void settingsAndMainWindow() {
         QCOMPARE(Application->Title(), QStringLiteral("Morvane"));
         QCOMPARE(Application->HelpFile(), QStringLiteral("Morvane.hlp"));
