@@ -27,13 +27,20 @@ void AppendJsonOrNull(std::string& out, const std::optional<std::string>& text) 
         out += "null";
 }
 
-// A line of the lists as a terminal shows it: only the header lines hold the entry, but any
-// line may pass through the same guard.
-std::string Printable(const std::string& line) {
-    std::string out;
-    AppendPrintable(out, line);
-    return out;
-}
+// A line of the lists as a terminal shows it. Only the header lines hold the entry, and most
+// lines need no escape at all: those are used as they stand.
+class PrintableLine {
+public:
+    explicit PrintableLine(const std::string& line) : line_(&line), plain_(IsPlainText(line)) {
+        if (!plain_) AppendPrintable(escaped_, line);
+    }
+    const std::string& text() const { return plain_ ? *line_ : escaped_; }
+
+private:
+    const std::string* line_;
+    bool plain_;
+    std::string escaped_;
+};
 
 }  // namespace
 
@@ -42,18 +49,18 @@ void AppendHuman(std::string& out, const Conversion& c, bool& first) {
     if (c.working.empty() && c.powers.empty() && !c.result) return;
     if (!first) out += '\n';
     first = false;
-    std::vector<std::string> left;
+    std::vector<PrintableLine> left;
     left.reserve(c.working.size());
     std::size_t width = 0;
     for (const std::string& line : c.working) {
-        left.push_back(Printable(line));
-        width = std::max(width, left.back().size());
+        left.emplace_back(line);
+        width = std::max(width, left.back().text().size());
     }
     const std::size_t rows = std::max(c.working.size(), c.powers.size());
     for (std::size_t i = 0; i < rows; ++i) {
         const std::size_t start = out.size();
-        if (i < left.size()) out += left[i];
-        out.append(width - (i < left.size() ? left[i].size() : 0) + 4, ' ');
+        if (i < left.size()) out += left[i].text();
+        out.append(width - (i < left.size() ? left[i].text().size() : 0) + 4, ' ');
         if (i < c.powers.size()) AppendPrintable(out, c.powers[i]);
         const std::size_t end = out.find_last_not_of(' ');
         out.resize(end == std::string::npos || end < start ? start : end + 1);

@@ -56,6 +56,8 @@ std::size_t Utf8SequenceLength(std::string_view s, std::uint32_t& code) {
     return length;
 }
 
+bool IsPlainText(std::string_view text) { return PlainRun(text) == text.size(); }
+
 void AppendPrintable(std::string& out, std::string_view text) {
     while (!text.empty()) {
         if (const std::size_t run = PlainRun(text); run != 0) {

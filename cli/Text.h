@@ -11,6 +11,9 @@ namespace morvane::cli {
 // code point goes to `code`.
 std::size_t Utf8SequenceLength(std::string_view s, std::uint32_t& code);
 
+// Whether `text` is printable ASCII alone, which both forms below copy unchanged.
+bool IsPlainText(std::string_view text);
+
 // `text` for a terminal: control characters (C0, DEL, C1) and bytes that are not UTF-8 are
 // shown escaped ("\r", "\x1b", "\u0085"), so that an entry cannot drive the terminal.
 void AppendPrintable(std::string& out, std::string_view text);

@@ -13,8 +13,8 @@ public:
     // Edit1: the whole entry text, exactly as typed.
     virtual std::string EntryText() const = 0;
     // Memo1 and Memo2: the line becomes the list's last line, scrolled into view.
-    virtual void AppendWorkingLine(const std::string& line) = 0;
-    virtual void AppendPowersLine(const std::string& line) = 0;
+    virtual void AppendWorkingLine(std::string line) = 0;
+    virtual void AppendPowersLine(std::string line) = 0;
     // Edit2: replaces the whole result text.
     virtual void SetResultText(const std::string& text) = 0;
 };

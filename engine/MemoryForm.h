@@ -21,8 +21,8 @@ public:
     MemoryForm& operator=(const MemoryForm&) = delete;
 
     std::string EntryText() const override { return entry_; }
-    void AppendWorkingLine(const std::string& line) override { working.push_back(line); }
-    void AppendPowersLine(const std::string& line) override { powers.push_back(line); }
+    void AppendWorkingLine(std::string line) override { working.push_back(std::move(line)); }
+    void AppendPowersLine(std::string line) override { powers.push_back(std::move(line)); }
     void SetResultText(const std::string& text) override { result = text; }
 
     void SetEntry(std::string entry) { entry_ = std::move(entry); }

@@ -52,14 +52,19 @@ std::optional<int> ExponentOf(const Extended& n) {
 // and then looked up. The conversion asks for them hundreds of times per entry.
 struct PowerTable {
     std::array<Extended, kLargestExponent + 1> raw;
-    std::array<std::int64_t, kLargestExponent> rounded;  // 40 has none: it raises
+    std::array<std::int64_t, kLargestExponent> rounded;   // 40 has none: it raises
+    std::array<std::int64_t, kLargestExponent> wholeRaw;  // the raw power where it is whole
 
     PowerTable() {
+        constexpr std::int64_t kExact = std::int64_t{1} << 53;
         for (int k = 0; k <= kLargestExponent; ++k) {
             const Unpacked value = RawPowerOfThreeUnpacked(FromInt64(k));
-            raw[static_cast<std::size_t>(k)] = detail::Pack(value);
-            if (k < kLargestExponent)
-                rounded[static_cast<std::size_t>(k)] = detail::RoundToInt64Unpacked(value);
+            const auto i = static_cast<std::size_t>(k);
+            raw[i] = detail::Pack(value);
+            if (k == kLargestExponent) break;
+            rounded[i] = detail::RoundToInt64Unpacked(value);
+            const bool whole = raw[i] == FromInt64(rounded[i]);  // the same bits
+            wholeRaw[i] = whole && rounded[i] <= kExact ? rounded[i] : 0;
         }
     }
 };
@@ -88,5 +93,10 @@ std::int64_t PowerOfThree(const Extended& n) {
 std::int64_t PowerOfThree(double n) { return PowerOfThreeOfWhole(n); }
 
 const std::int64_t* MakeRoundedPowersOfThree() { return Powers().rounded.data(); }
+
+std::int64_t WholeRawPowerOfThree(std::int64_t k) {
+    if (k < 0 || k >= kLargestExponent) return 0;
+    return Powers().wholeRaw[static_cast<std::size_t>(k)];
+}
 
 }  // namespace morvane

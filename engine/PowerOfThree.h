@@ -32,6 +32,10 @@ inline const std::int64_t* RoundedPowersOfThree() {
     return PowerOfThree(x87::FromDouble(n));
 }
 
+// RawPowerOfThree(k) as an integer where it is a whole number no larger than 2^53, so that
+// arithmetic with it in doubles is exact; 0 otherwise.
+std::int64_t WholeRawPowerOfThree(std::int64_t k);
+
 // ln 3 as the first step forms it: y log2 x with y = ln 2 and x = 3.
 const x87::Extended& LnThree();
 

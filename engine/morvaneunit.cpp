@@ -15,8 +15,10 @@
 #include "engine/morvaneunit.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/EntryNumber.h"
 #include "engine/MainFormView.h"
@@ -42,19 +44,50 @@ constexpr std::size_t kDigitCount = 40;
 
 enum class Sign { Plus, Minus };
 
+// `prefix` and the decimal digits of `value`, made in one piece.
+std::string Line(std::string_view prefix, std::int64_t value) {
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    (void)error;  // 24 characters always suffice
+    std::string line;
+    line.reserve(prefix.size() + static_cast<std::size_t>(end - digits));
+    line.append(prefix).append(digits, end);
+    return line;
+}
+
 void WriteTerm(Sign sign, std::int64_t power, std::int64_t k, std::int64_t position) {
     const bool plus = sign == Sign::Plus;
-    Form1->AppendWorkingLine((plus ? " + " : " - ") + DecimalText(power));
-    Form1->AppendPowersLine((plus ? " + 3^" : " - 3^") + DecimalText(k));
+    Form1->AppendWorkingLine(Line(plus ? " + " : " - ", power));
+    Form1->AppendPowersLine(Line(plus ? " + 3^" : " - 3^", k));
     Digits.at(static_cast<std::size_t>(position - 1)) = plus ? '+' : '-';
 }
 
 Extended Whole(std::int64_t v) { return FromInt64(v); }
 
+// (v - raw) * direction as the unit forms it: the extended difference, rounded to a 64-bit
+// integer, stored as a double. Where raw = RawPowerOfThree(k) is a whole number and v, raw and
+// the difference all lie within 2^53, each of those steps is exact, so the integers'
+// difference is the same bits.
+double StoredDifference(double v, std::int64_t k, const Extended& raw, int direction) {
+    constexpr double kExact = 9007199254740992.0;  // 2^53
+    const std::int64_t whole = WholeRawPowerOfThree(k);
+    if (whole != 0 && v >= -kExact && v <= kExact) {
+        const auto integer = static_cast<std::int64_t>(v);
+        if (static_cast<double>(integer) == v) {
+            const std::int64_t difference = (integer - whole) * direction;
+            if (difference >= -(std::int64_t{1} << 53) && difference <= (std::int64_t{1} << 53))
+                return static_cast<double>(difference);
+        }
+    }
+    const Extended difference = direction > 0 ? FromDouble(v) - raw : raw - FromDouble(v);
+    return StoreAsDouble(RoundToInt64(difference));
+}
+
 // A term 3^k that leaves a remainder: write it and take it off the magnitude in Value.
 void TakeTerm(Sign sign, const Extended& k, const Extended& position) {
-    WriteTerm(sign, PowerOfThree(k), RoundToInt64(k), RoundToInt64(position));
-    Value = StoreAsDouble(RoundToInt64(FromDouble(Value) - RawPowerOfThree(k)));
+    const std::int64_t exponent = RoundToInt64(k);
+    WriteTerm(sign, PowerOfThree(k), exponent, RoundToInt64(position));
+    Value = StoredDifference(Value, exponent, RawPowerOfThree(k), +1);
 }
 
 Extended Upper() { return FromDouble(Exponent); }
@@ -82,7 +115,7 @@ void SearchAndWriteTerm(Sign sign) {
         if (CompareSmallIntegerWithDouble(PowerOfThreeOfWhole(Exponent), Value) > 0) break;
     }
     const Extended raw = RawPowerOfThree(Exponent);
-    Difference = StoreAsDouble(RoundToInt64(raw - FromDouble(Value)));
+    Difference = StoredDifference(Value, static_cast<std::int64_t>(Exponent), raw, -1);
     const std::int64_t bound = RoundToInt64(Half(raw - One()));
     const bool upper = CompareIntegerWithDouble(bound, Difference) >= 0;  // a tie takes 3^n
     if (sign == Sign::Plus)

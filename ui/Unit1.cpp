@@ -149,12 +149,12 @@ void TForm1::WebSite1Click(QObject* /*Sender*/) {
 
 std::string TForm1::EntryText() const { return Edit1->text().toStdString(); }
 
-void TForm1::AppendWorkingLine(const std::string& line) {
+void TForm1::AppendWorkingLine(std::string line) {
     workingLines_ << QString::fromStdString(line);
     if (!collectingLines_) FlushLines();
 }
 
-void TForm1::AppendPowersLine(const std::string& line) {
+void TForm1::AppendPowersLine(std::string line) {
     powersLines_ << QString::fromStdString(line);
     if (!collectingLines_) FlushLines();
 }

@@ -26,8 +26,8 @@ public:
 
     // The engine's view.
     std::string EntryText() const override;
-    void AppendWorkingLine(const std::string& line) override;
-    void AppendPowersLine(const std::string& line) override;
+    void AppendWorkingLine(std::string line) override;
+    void AppendPowersLine(std::string line) override;
     void SetResultText(const std::string& text) override;
 
     // The controls, as the window description names them.
