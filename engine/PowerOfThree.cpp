@@ -90,8 +90,6 @@ std::int64_t PowerOfThree(const Extended& n) {
     return RoundToInt64(RawPowerOfThree(n));  // 40 raises EInvalidOp here, as it always did
 }
 
-std::int64_t PowerOfThree(double n) { return PowerOfThreeOfWhole(n); }
-
 const std::int64_t* MakeRoundedPowersOfThree() { return Powers().rounded.data(); }
 
 std::int64_t WholeRawPowerOfThree(std::int64_t k) {

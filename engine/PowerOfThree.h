@@ -14,7 +14,6 @@ x87::Extended RawPowerOfThree(double n);
 // RawPowerOfThree(n) rounded to the nearest 64-bit integer: 3^n for n up to 37, 3 less for 38
 // and 39, and EInvalidOp for 40, whose power does not fit.
 std::int64_t PowerOfThree(const x87::Extended& n);
-std::int64_t PowerOfThree(double n);
 
 // PowerOfThree(k) for k = 0 to 39, worked out by the eight steps at the first call.
 const std::int64_t* MakeRoundedPowersOfThree();
@@ -23,10 +22,10 @@ inline const std::int64_t* RoundedPowersOfThree() {
     return table;
 }
 
-// The conversion's search asks for a power hundreds of times per entry, always for a whole
-// double below 40: a double compares exactly with small whole numbers, so the table's entry
-// is found without the extended format.
-[[gnu::always_inline]] inline std::int64_t PowerOfThreeOfWhole(double n) {
+// PowerOfThree(n) for a double n. The conversion's search asks for a power hundreds of times per
+// entry, always for a whole double below 40: a double compares exactly with small whole numbers, so
+// the table's entry is found without the extended format.
+[[gnu::always_inline]] inline std::int64_t PowerOfThree(double n) {
     if (n >= 0 && n < 40 && n == static_cast<double>(static_cast<int>(n)))
         return RoundedPowersOfThree()[static_cast<int>(n)];
     return PowerOfThree(x87::FromDouble(n));

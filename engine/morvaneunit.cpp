@@ -103,7 +103,7 @@ void LowerMinusTerm() { TakeTerm(Sign::Minus, Lower(), Whole(41) - FromDouble(Ex
 void SearchAndWriteTerm(Sign sign) {
     Exponent = 0;
     for (;;) {
-        if (CompareSmallIntegerWithDouble(PowerOfThreeOfWhole(Exponent), Value) == 0) {
+        if (CompareIntegerWithDouble(PowerOfThree(Exponent), Value) == 0) {
             WriteTerm(sign, PowerOfThree(Exponent), RoundToInt64(FromDouble(Exponent)),
                       RoundToInt64(Whole(40) - FromDouble(Exponent)));
             Done = true;
@@ -112,7 +112,7 @@ void SearchAndWriteTerm(Sign sign) {
         // The unit adds 1 to a whole number below 41: exact in any format, so a double's own
         // addition gives the same bits.
         Exponent += 1;
-        if (CompareSmallIntegerWithDouble(PowerOfThreeOfWhole(Exponent), Value) > 0) break;
+        if (CompareIntegerWithDouble(PowerOfThree(Exponent), Value) > 0) break;
     }
     const Extended raw = RawPowerOfThree(Exponent);
     Difference = StoredDifference(Value, static_cast<std::int64_t>(Exponent), raw, -1);

@@ -271,9 +271,11 @@ std::weak_ordering Compare(const Extended& a, const Extended& b) {
     return CompareUnpacked(Unpack(a), Unpack(b));
 }
 
-std::weak_ordering CompareIntegerWithDouble(std::int64_t i, double d) {
+namespace detail {
+std::weak_ordering CompareIntegerWithDoubleInModel(std::int64_t i, double d) {
     return CompareUnpacked(UnpackInt64(i), UnpackDouble(d));
 }
+}  // namespace detail
 
 std::string DecimalText(std::int64_t value) {
     char buffer[24];

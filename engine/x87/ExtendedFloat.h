@@ -95,15 +95,18 @@ double StoreAsDouble(std::int64_t value);
 
 // Exact comparison of values (+0 and -0 are equal).
 std::weak_ordering Compare(const Extended& a, const Extended& b);
-std::weak_ordering CompareIntegerWithDouble(std::int64_t i, double d);
 
-// The same, for the conversion's inner loop: up to 2^53 an integer converts to a double
-// exactly and comparing two doubles is exact, so the host's comparison gives the model's
-// answer at a fraction of its cost.
-[[gnu::always_inline]] inline std::weak_ordering CompareSmallIntegerWithDouble(std::int64_t i,
-                                                                               double d) {
+namespace detail {
+std::weak_ordering CompareIntegerWithDoubleInModel(std::int64_t i, double d);
+}  // namespace detail
+
+// Up to 2^53 an integer converts to a double exactly and comparing two doubles is exact, so
+// there the host's comparison gives the model's answer at a fraction of its cost; the
+// conversion's search makes hundreds of these per entry.
+[[gnu::always_inline]] inline std::weak_ordering CompareIntegerWithDouble(std::int64_t i,
+                                                                          double d) {
     constexpr std::int64_t kExact = std::int64_t{1} << 53;
-    if (i < -kExact || i > kExact || d != d) return CompareIntegerWithDouble(i, d);
+    if (i < -kExact || i > kExact || d != d) return detail::CompareIntegerWithDoubleInModel(i, d);
     const double x = static_cast<double>(i);
     return x < d   ? std::weak_ordering::less
            : x > d ? std::weak_ordering::greater
