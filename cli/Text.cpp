@@ -58,7 +58,30 @@ std::size_t Utf8SequenceLength(std::string_view s, std::uint32_t& code) {
 
 bool IsPlainText(std::string_view text) { return PlainRun(text) == text.size(); }
 
-void AppendPrintable(std::string& out, std::string_view text) {
+namespace {
+
+// The escapes both forms share; false for any other code point.
+bool AppendShortEscape(std::string& out, std::uint32_t code) {
+    switch (code) {
+        case '\n':
+            out += "\\n";
+            return true;
+        case '\r':
+            out += "\\r";
+            return true;
+        case '\t':
+            out += "\\t";
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Appends `text`: plain runs whole, each byte that is not part of a UTF-8 sequence through
+// `invalid`, and every other code point through `escape`, which appends it escaped and says
+// so, or returns false to have its sequence copied as it stands.
+template <class Invalid, class Escape>
+void AppendEscaped(std::string& out, std::string_view text, Invalid invalid, Escape escape) {
     while (!text.empty()) {
         if (const std::size_t run = PlainRun(text); run != 0) {
             out.append(text.substr(0, run));
@@ -68,59 +91,48 @@ void AppendPrintable(std::string& out, std::string_view text) {
         std::uint32_t code = 0;
         const std::size_t length = Utf8SequenceLength(text, code);
         if (length == 0) {
-            AppendHex(out, "\\x", static_cast<unsigned char>(text[0]), 2);
+            invalid(static_cast<unsigned char>(text[0]));
             text.remove_prefix(1);
             continue;
         }
-        if (code == '\r') {
-            out += "\\r";
-        } else if (code == '\n') {
-            out += "\\n";
-        } else if (code == '\t') {
-            out += "\\t";
-        } else if (code < 0x80 && IsControl(code)) {
-            AppendHex(out, "\\x", code, 2);
-        } else if (IsControl(code)) {
-            AppendHex(out, "\\u", code, 4);
-        } else {
-            out.append(text.substr(0, length));
-        }
+        if (!escape(code)) out.append(text.substr(0, length));
         text.remove_prefix(length);
     }
 }
 
+}  // namespace
+
+void AppendPrintable(std::string& out, std::string_view text) {
+    AppendEscaped(
+        out, text, [&](unsigned char byte) { AppendHex(out, "\\x", byte, 2); },
+        [&](std::uint32_t code) {
+            if (AppendShortEscape(out, code)) return true;
+            if (!IsControl(code)) return false;
+            if (code < 0x80)
+                AppendHex(out, "\\x", code, 2);
+            else
+                AppendHex(out, "\\u", code, 4);
+            return true;
+        });
+}
+
 void AppendJsonString(std::string& out, std::string_view bytes) {
     out += '"';
-    while (!bytes.empty()) {
-        if (const std::size_t run = PlainRun(bytes); run != 0) {
-            out.append(bytes.substr(0, run));
-            bytes.remove_prefix(run);
-            continue;
-        }
-        std::uint32_t code = 0;
-        const std::size_t length = Utf8SequenceLength(bytes, code);
-        if (length == 0) {
-            out += "\xEF\xBF\xBD";  // U+FFFD
-            bytes.remove_prefix(1);
-            continue;
-        }
-        if (code == '"' || code == '\\') {
-            out += '\\';
-            out += static_cast<char>(code);
-        } else if (code == '\n') {
-            out += "\\n";
-        } else if (code == '\r') {
-            out += "\\r";
-        } else if (code == '\t') {
-            out += "\\t";
-        } else if (code < 0x20 || code == 0x7F || code == 0x85 || code == 0x2028 ||
-                   code == 0x2029) {
-            AppendHex(out, "\\u", code, 4);
-        } else {
-            out.append(bytes.substr(0, length));
-        }
-        bytes.remove_prefix(length);
-    }
+    AppendEscaped(
+        out, bytes, [&](unsigned char) { out += "\xEF\xBF\xBD"; },  // U+FFFD
+        [&](std::uint32_t code) {
+            if (code == '"' || code == '\\') {
+                out += '\\';
+                out += static_cast<char>(code);
+                return true;
+            }
+            if (AppendShortEscape(out, code)) return true;
+            if (code < 0x20 || code == 0x7F || code == 0x85 || code == 0x2028 || code == 0x2029) {
+                AppendHex(out, "\\u", code, 4);
+                return true;
+            }
+            return false;
+        });
     out += '"';
 }
 
