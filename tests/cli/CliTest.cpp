@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/Reference.h"
+#include "tests/support/Sanitizers.h"
 
 namespace {
 
@@ -404,14 +405,6 @@ TEST(Cli, IoFaultsAreReportedNeverSuccess) {
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // A 100 MB line of blanks before a number: refused for its length without being held, with
 // no padded output, and the batch goes on.
 TEST(Cli, MemoryAndOutputStayBoundedWhateverTheInput) {
@@ -430,7 +423,7 @@ TEST(Cli, MemoryAndOutputStayBoundedWhateverTheInput) {
     EXPECT_EQ(o.out, baseline.out);
     // The sanitizers' own bookkeeping outweighs the program; there only the growth counts.
     const long limitKb = 16 * 1024;
-    const long measuredKb = kSanitized ? o.maxRssKb - baseline.maxRssKb : o.maxRssKb;
+    const long measuredKb = kAddressSanitizer ? o.maxRssKb - baseline.maxRssKb : o.maxRssKb;
     EXPECT_LT(measuredKb, limitKb) << "peak RSS " << o.maxRssKb << " kB";
 }
 

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/Application.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/StartUp.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -38,11 +40,8 @@ class AboutMemoryTest : public QObject {
 
 private slots:
     void initTestCase() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
-#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
-        QSKIP("AddressSanitizer keeps freed memory in quarantine; sizes mean nothing here");
-#endif
-#endif
+        if (kAddressSanitizer)
+            QSKIP("AddressSanitizer keeps freed memory in quarantine; sizes mean nothing here");
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
         // Pay once for what the first window loads (the picture, the style's caches).
@@ -97,7 +96,7 @@ private slots:
 
 int main(int argc, char* argv[]) {
     TApplication application(argv[0]);
-    StartUpAsTheProgramDoes();
+    StartUp();  // the program's own start-up, short of its loop
     AboutMemoryTest test;
     return QTest::qExec(&test, argc, argv);
 }

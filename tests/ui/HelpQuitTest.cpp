@@ -8,6 +8,7 @@
 
 #include "platform/Application.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/StartUp.h"
 #include "ui/Unit1.h"
 
 int main(int argc, char* argv[]) {
@@ -16,7 +17,7 @@ int main(int argc, char* argv[]) {
     bool windowsGoneAtQuit = false;
     {
         TApplication application(argv[0]);
-        StartUpAsTheProgramDoes();
+        StartUp();  // the program's own start-up, short of its loop
         Application->SetHelpViewer(std::make_unique<RecordingHelpViewer>(log));
         QTimer::singleShot(0, [&] {
             for (int i = 0; i < helpFileChoices; ++i) Form1->HelpFile1->trigger();

@@ -8,6 +8,7 @@
 
 #include "platform/Application.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/StartUp.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -293,7 +294,7 @@ private slots:
 
 int main(int argc, char* argv[]) {
     TApplication application(argv[0]);
-    StartUpAsTheProgramDoes();
+    StartUp();  // the program's own start-up, short of its loop
     int status = 0;
     {
         HelpTest help;

@@ -11,6 +11,7 @@
 
 #include "platform/Application.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/StartUp.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -381,7 +382,7 @@ private slots:
 
 int main(int argc, char* argv[]) {
     TApplication application(argv[0]);
-    StartUpAsTheProgramDoes();
+    StartUp();  // the program's own start-up, short of its loop
     MainWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

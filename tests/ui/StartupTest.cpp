@@ -7,6 +7,7 @@
 #include "engine/MainFormView.h"
 #include "platform/Application.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/StartUp.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -72,7 +73,7 @@ private slots:
 
 int main(int argc, char* argv[]) {
     TApplication application(argv[0]);
-    StartUpAsTheProgramDoes();
+    StartUp();  // the program's own start-up, short of its loop
     StartupTest test;
     return QTest::qExec(&test, argc, argv);
 }

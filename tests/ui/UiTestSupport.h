@@ -10,11 +10,7 @@
 #include <memory>
 
 #include "platform/Application.h"
-#include "ui/StartUp.h"
 #include "ui/Unit1.h"
-
-// The program's own start-up, short of running its loop.
-inline void StartUpAsTheProgramDoes() { StartUp(); }
 
 // What the default error report showed.
 struct ReportSeen {
