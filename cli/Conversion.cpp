@@ -14,8 +14,6 @@ namespace {
 
 constexpr std::size_t kDigitCount = 40;
 
-std::string DecimalText(std::int64_t value) { return std::to_string(value); }
-
 }  // namespace
 
 std::string SignificantDigits(const std::string& result) {
@@ -75,9 +73,9 @@ Conversion ConvertFromTernary(std::string entry) {
         if (text[i] != '0') {
             const bool plus = text[i] == '+';
             value += plus ? power : -power;
-            c.working.push_back((plus ? " + " : " - ") + DecimalText(power));
+            c.working.push_back((plus ? " + " : " - ") + std::to_string(power));
             c.powers.push_back((plus ? " + 3^" : " - 3^") +
-                               DecimalText(static_cast<std::int64_t>(k)));
+                               std::to_string(static_cast<std::int64_t>(k)));
         }
         power /= 3;
     }
@@ -85,7 +83,7 @@ Conversion ConvertFromTernary(std::string entry) {
         c.working.push_back("0");
         c.powers.push_back("???");
     }
-    c.result = DecimalText(value);
+    c.result = std::to_string(value);
     c.digits = SignificantDigits(zeroMark ? std::string("0") : text);
     return c;
 }

@@ -36,6 +36,14 @@ std::string SystemError(const char* what, int error) {
     return std::string("morvane-solve: ") + what + ": " + std::strerror(error) + "\n";
 }
 
+// An entry whose conversion threw something other than the engine's own errors.
+Conversion Failed(std::string entry, std::string error) {
+    Conversion c;
+    c.entry = std::move(entry);
+    c.error = std::move(error);
+    return c;
+}
+
 class Batch {
 public:
     explicit Batch(const Options& options) : options_(options) {}
@@ -46,13 +54,9 @@ public:
         try {
             c = options_.fromTernary ? ConvertFromTernary(entry) : Convert(entry);
         } catch (const std::exception& e) {
-            c = Conversion{};
-            c.entry = std::move(entry);
-            c.error = e.what();
+            c = Failed(std::move(entry), e.what());
         } catch (...) {
-            c = Conversion{};
-            c.entry = std::move(entry);
-            c.error = "unknown error";
+            c = Failed(std::move(entry), "unknown error");
         }
         return Show(c);
     }

@@ -76,6 +76,8 @@ QString TTextHelpViewer::Resolve(const QString& helpFile) const {
 bool TTextHelpViewer::Show(const HelpRequest& request) {
     const QString path = Resolve(request.helpFile);
     QFile file(path);
+    // The browser reads the file itself and says nothing when it cannot: open it here, so that
+    // an unreadable file is a failed request.
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return false;
     if (!window_) {
         // Owned by the requesting window, so that it goes when that window does.
