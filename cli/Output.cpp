@@ -27,19 +27,34 @@ void AppendJsonOrNull(std::string& out, const std::optional<std::string>& text) 
         out += "null";
 }
 
-// A line of the lists as a terminal shows it. Only the header lines hold the entry, and most
-// lines need no escape at all: those are used as they stand.
-class PrintableLine {
+// The left column as a terminal shows it: the working lines themselves where none needs an
+// escape, which only a header holding the entry can, or else their escaped copies.
+class LeftColumn {
 public:
-    explicit PrintableLine(const std::string& line) : line_(&line), plain_(IsPlainText(line)) {
-        if (!plain_) AppendPrintable(escaped_, line);
+    explicit LeftColumn(const std::vector<std::string>& lines) : lines_(&lines) {
+        for (const std::string& line : lines) {
+            if (!IsPlainText(line)) {
+                Escape();
+                break;
+            }
+        }
+        for (std::size_t i = 0; i < size(); ++i) width_ = std::max(width_, Line(i).size());
     }
-    const std::string& text() const { return plain_ ? *line_ : escaped_; }
+    std::size_t size() const { return lines_->size(); }
+    std::size_t width() const { return width_; }
+    const std::string& Line(std::size_t i) const {
+        return escaped_.empty() ? (*lines_)[i] : escaped_[i];
+    }
 
 private:
-    const std::string* line_;
-    bool plain_;
-    std::string escaped_;
+    void Escape() {
+        escaped_.resize(lines_->size());
+        for (std::size_t i = 0; i < lines_->size(); ++i) AppendPrintable(escaped_[i], (*lines_)[i]);
+    }
+
+    const std::vector<std::string>* lines_;
+    std::vector<std::string> escaped_;  // empty while the lines need no escape
+    std::size_t width_ = 0;
 };
 
 }  // namespace
@@ -49,18 +64,13 @@ void AppendHuman(std::string& out, const Conversion& c, bool& first) {
     if (c.working.empty() && c.powers.empty() && !c.result) return;
     if (!first) out += '\n';
     first = false;
-    std::vector<PrintableLine> left;
-    left.reserve(c.working.size());
-    std::size_t width = 0;
-    for (const std::string& line : c.working) {
-        left.emplace_back(line);
-        width = std::max(width, left.back().text().size());
-    }
-    const std::size_t rows = std::max(c.working.size(), c.powers.size());
+    const LeftColumn left(c.working);
+    const std::size_t rows = std::max(left.size(), c.powers.size());
     for (std::size_t i = 0; i < rows; ++i) {
         const std::size_t start = out.size();
-        if (i < left.size()) out += left[i].text();
-        out.append(width - (i < left.size() ? left[i].text().size() : 0) + 4, ' ');
+        const std::size_t used = i < left.size() ? left.Line(i).size() : 0;
+        if (i < left.size()) out += left.Line(i);
+        out.append(left.width() - used + 4, ' ');
         if (i < c.powers.size()) AppendPrintable(out, c.powers[i]);
         const std::size_t end = out.find_last_not_of(' ');
         out.resize(end == std::string::npos || end < start ? start : end + 1);

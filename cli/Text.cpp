@@ -1,5 +1,7 @@
 #include "cli/Text.h"
 
+#include <array>
+
 namespace morvane::cli {
 
 namespace {
@@ -11,15 +13,19 @@ void AppendHex(std::string& out, const char* prefix, std::uint32_t value, int di
     for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
 }
 
-// The length of the run at the start of `s` of printable ASCII that needs no escape in either
-// form: most text is nothing else, and is copied in one go.
+// Printable ASCII that needs no escape in either form; a table, since every byte of the
+// output passes through here.
+constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7F; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+
+// The length of the run at the start of `s` of plain bytes: most text is nothing else, and is
+// copied in one go.
 std::size_t PlainRun(std::string_view s) {
     std::size_t n = 0;
-    while (n < s.size()) {
-        const auto c = static_cast<unsigned char>(s[n]);
-        if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') break;
-        ++n;
-    }
+    while (n < s.size() && kPlain[static_cast<unsigned char>(s[n])]) ++n;
     return n;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/MainFormView.h"
+#include "engine/morvaneunit.h"
 
 namespace morvane {
 
@@ -15,6 +16,8 @@ class MemoryForm final : public MainFormView {
 public:
     explicit MemoryForm(std::string entry = {}) : entry_(std::move(entry)), previous_(Form1) {
         Form1 = this;
+        working.reserve(kMostLinesPerList);  // so that no conversion moves its lines
+        powers.reserve(kMostLinesPerList);
     }
     ~MemoryForm() override { Form1 = previous_; }
     MemoryForm(const MemoryForm&) = delete;

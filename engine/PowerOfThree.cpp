@@ -52,19 +52,14 @@ std::optional<int> ExponentOf(const Extended& n) {
 // and then looked up. The conversion asks for them hundreds of times per entry.
 struct PowerTable {
     std::array<Extended, kLargestExponent + 1> raw;
-    std::array<std::int64_t, kLargestExponent> rounded;   // 40 has none: it raises
-    std::array<std::int64_t, kLargestExponent> wholeRaw;  // the raw power where it is whole
+    std::array<std::int64_t, kLargestExponent> rounded;  // 40 has none: it raises
 
     PowerTable() {
-        constexpr std::int64_t kExact = std::int64_t{1} << 53;
         for (int k = 0; k <= kLargestExponent; ++k) {
             const Unpacked value = RawPowerOfThreeUnpacked(FromInt64(k));
             const auto i = static_cast<std::size_t>(k);
             raw[i] = detail::Pack(value);
-            if (k == kLargestExponent) break;
-            rounded[i] = detail::RoundToInt64Unpacked(value);
-            const bool whole = raw[i] == FromInt64(rounded[i]);  // the same bits
-            wholeRaw[i] = whole && rounded[i] <= kExact ? rounded[i] : 0;
+            if (k < kLargestExponent) rounded[i] = detail::RoundToInt64Unpacked(value);
         }
     }
 };
@@ -90,11 +85,7 @@ std::int64_t PowerOfThree(const Extended& n) {
     return RoundToInt64(RawPowerOfThree(n));  // 40 raises EInvalidOp here, as it always did
 }
 
+const Extended* MakeRawPowersOfThree() { return Powers().raw.data(); }
 const std::int64_t* MakeRoundedPowersOfThree() { return Powers().rounded.data(); }
-
-std::int64_t WholeRawPowerOfThree(std::int64_t k) {
-    if (k < 0 || k >= kLargestExponent) return 0;
-    return Powers().wholeRaw[static_cast<std::size_t>(k)];
-}
 
 }  // namespace morvane

@@ -15,25 +15,35 @@ x87::Extended RawPowerOfThree(double n);
 // and 39, and EInvalidOp for 40, whose power does not fit.
 std::int64_t PowerOfThree(const x87::Extended& n);
 
-// PowerOfThree(k) for k = 0 to 39, worked out by the eight steps at the first call.
+// The powers depend on n alone: the eight steps work each out once, at the first call, into
+// these tables of RawPowerOfThree(k) for k = 0 to 40 and PowerOfThree(k) for k = 0 to 39.
+const x87::Extended* MakeRawPowersOfThree();
 const std::int64_t* MakeRoundedPowersOfThree();
+inline const x87::Extended* RawPowersOfThree() {
+    static const x87::Extended* const table = MakeRawPowersOfThree();
+    return table;
+}
 inline const std::int64_t* RoundedPowersOfThree() {
     static const std::int64_t* const table = MakeRoundedPowersOfThree();
     return table;
 }
 
-// PowerOfThree(n) for a double n. The conversion's search asks for a power hundreds of times per
-// entry, always for a whole double below 40: a double compares exactly with small whole numbers, so
-// the table's entry is found without the extended format.
+// The same powers for a whole n held in an int or a double, as the conversion's search asks
+// for them hundreds of times per entry: a double compares exactly with small whole numbers,
+// so the tables' entries are found without the extended format. 40 still raises.
+[[gnu::always_inline]] inline std::int64_t PowerOfThree(int n) {
+    if (n >= 0 && n < 40) return RoundedPowersOfThree()[n];
+    return PowerOfThree(x87::FromInt64(n));
+}
 [[gnu::always_inline]] inline std::int64_t PowerOfThree(double n) {
     if (n >= 0 && n < 40 && n == static_cast<double>(static_cast<int>(n)))
-        return RoundedPowersOfThree()[static_cast<int>(n)];
+        return PowerOfThree(static_cast<int>(n));
     return PowerOfThree(x87::FromDouble(n));
 }
-
-// RawPowerOfThree(k) as an integer where it is a whole number no larger than 2^53, so that
-// arithmetic with it in doubles is exact; 0 otherwise.
-std::int64_t WholeRawPowerOfThree(std::int64_t k);
+[[gnu::always_inline]] inline x87::Extended RawPowerOfThree(int n) {
+    if (n >= 0 && n <= 40) return RawPowersOfThree()[n];
+    return RawPowerOfThree(x87::FromInt64(n));
+}
 
 // ln 3 as the first step forms it: y log2 x with y = ln 2 and x = 3.
 const x87::Extended& LnThree();

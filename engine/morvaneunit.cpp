@@ -14,9 +14,12 @@
 
 #include "engine/morvaneunit.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <compare>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,13 +49,11 @@ enum class Sign { Plus, Minus };
 
 // `prefix` and the decimal digits of `value`, made in one piece.
 std::string Line(std::string_view prefix, std::int64_t value) {
-    char digits[24];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-    (void)error;  // 24 characters always suffice
-    std::string line;
-    line.reserve(prefix.size() + static_cast<std::size_t>(end - digits));
-    line.append(prefix).append(digits, end);
-    return line;
+    char text[32];  // the longest prefix and 20 digits
+    char* const digits = std::copy(prefix.begin(), prefix.end(), text);
+    const auto [end, error] = std::to_chars(digits, text + sizeof text, value);
+    (void)error;  // 20 digits and a sign always fit
+    return std::string(text, end);
 }
 
 void WriteTerm(Sign sign, std::int64_t power, std::int64_t k, std::int64_t position) {
@@ -62,69 +63,85 @@ void WriteTerm(Sign sign, std::int64_t power, std::int64_t k, std::int64_t posit
     Digits.at(static_cast<std::size_t>(position - 1)) = plus ? '+' : '-';
 }
 
-Extended Whole(std::int64_t v) { return FromInt64(v); }
-
-// (v - raw) * direction as the unit forms it: the extended difference, rounded to a 64-bit
-// integer, stored as a double. Where raw = RawPowerOfThree(k) is a whole number and v, raw and
-// the difference all lie within 2^53, each of those steps is exact, so the integers'
-// difference is the same bits.
-double StoredDifference(double v, std::int64_t k, const Extended& raw, int direction) {
-    constexpr double kExact = 9007199254740992.0;  // 2^53
-    const std::int64_t whole = WholeRawPowerOfThree(k);
-    if (whole != 0 && v >= -kExact && v <= kExact) {
-        const auto integer = static_cast<std::int64_t>(v);
-        if (static_cast<double>(integer) == v) {
-            const std::int64_t difference = (integer - whole) * direction;
-            if (difference >= -(std::int64_t{1} << 53) && difference <= (std::int64_t{1} << 53))
-                return static_cast<double>(difference);
-        }
-    }
+// (v - raw) * direction as the unit forms it, with raw = RawPowerOfThree(k): the extended
+// difference, rounded to a 64-bit integer, stored as a double. Where the subtraction is exact
+// the difference is worked out in integers; its negation is exact, and an integer within 2^53
+// is stored as a double exactly, so those steps give the same bits as the model's.
+double StoredDifference(double v, int k, int direction) {
+    const Extended raw = RawPowerOfThree(k);
+    constexpr std::int64_t kExact = std::int64_t{1} << 53;
+    if (const std::optional<std::int64_t> exact = RoundToInt64OfExactDifference(v, raw);
+        exact && *exact >= -kExact && *exact <= kExact)
+        return static_cast<double>(direction > 0 ? *exact : -*exact);
     const Extended difference = direction > 0 ? FromDouble(v) - raw : raw - FromDouble(v);
     return StoreAsDouble(RoundToInt64(difference));
 }
 
-// A term 3^k that leaves a remainder: write it and take it off the magnitude in Value.
-void TakeTerm(Sign sign, const Extended& k, const Extended& position) {
-    const std::int64_t exponent = RoundToInt64(k);
-    WriteTerm(sign, PowerOfThree(k), exponent, RoundToInt64(position));
-    Value = StoredDifference(Value, exponent, RawPowerOfThree(k), +1);
+// The half-range bound (RawPowerOfThree(n) - 1) / 2, rounded to a 64-bit integer, depends on n
+// alone: the model works it out once for each n and the steps look it up.
+std::int64_t HalfRangeBound(int n) {
+    static const std::array<std::int64_t, 41> bounds = [] {
+        std::array<std::int64_t, 41> table{};
+        for (int k = 0; k <= 40; ++k)
+            table.at(static_cast<std::size_t>(k)) = RoundToInt64(Half(RawPowerOfThree(k) - One()));
+        return table;
+    }();
+    return bounds.at(static_cast<std::size_t>(n));
 }
 
-Extended Upper() { return FromDouble(Exponent); }
-Extended Lower() { return FromDouble(Exponent) - One(); }
+// A term 3^k that leaves a remainder: write it and take it off the magnitude in Value.
+void TakeTerm(Sign sign, double k, std::int64_t position) {
+    const auto exponent = static_cast<int>(k);
+    WriteTerm(sign, PowerOfThree(k), exponent, position);
+    Value = StoredDifference(Value, exponent, +1);
+}
 
-void UpperPlusTerm() { TakeTerm(Sign::Plus, Upper(), Whole(40) - FromDouble(Exponent)); }
-void LowerPlusTerm() { TakeTerm(Sign::Plus, Lower(), Whole(41) - FromDouble(Exponent)); }
-void UpperMinusTerm() { TakeTerm(Sign::Minus, Upper(), Whole(40) - FromDouble(Exponent)); }
-void LowerMinusTerm() { TakeTerm(Sign::Minus, Lower(), Whole(41) - FromDouble(Exponent)); }
+// The term writers' exponent arithmetic (n - 1, 40 - n, 41 - n, and rounding those to
+// integers) works on whole numbers up to 41, where the unit's extended steps are exact and so
+// are a double's and an integer's: they give the same numbers.
+std::int64_t UpperPosition() { return 40 - static_cast<std::int64_t>(Exponent); }
+std::int64_t LowerPosition() { return 41 - static_cast<std::int64_t>(Exponent); }
+
+void UpperPlusTerm() { TakeTerm(Sign::Plus, Exponent, UpperPosition()); }
+void LowerPlusTerm() { TakeTerm(Sign::Plus, Exponent - 1, LowerPosition()); }
+void UpperMinusTerm() { TakeTerm(Sign::Minus, Exponent, UpperPosition()); }
+void LowerMinusTerm() { TakeTerm(Sign::Minus, Exponent - 1, LowerPosition()); }
 
 // Finds the power for the magnitude in Value and writes its term: the exact power, which ends
 // the conversion, or the nearer of the powers on either side of the magnitude.
 void SearchAndWriteTerm(Sign sign) {
-    Exponent = 0;
-    for (;;) {
-        if (CompareIntegerWithDouble(PowerOfThree(Exponent), Value) == 0) {
-            WriteTerm(sign, PowerOfThree(Exponent), RoundToInt64(FromDouble(Exponent)),
-                      RoundToInt64(Whole(40) - FromDouble(Exponent)));
-            Done = true;
-            return;
-        }
-        // The unit adds 1 to a whole number below 41: exact in any format, so a double's own
-        // addition gives the same bits.
-        Exponent += 1;
-        if (CompareIntegerWithDouble(PowerOfThree(Exponent), Value) > 0) break;
+    // Exponent holds a whole number from 0 to 40, which an int holds as exactly; the unit adds
+    // 1 to it exactly in any format, so the search counts in an int and keeps Exponent equal to
+    // it. Nothing the search calls reads Value, so it compares with a copy in a register.
+    const double value = Value;
+    int n = 0;
+    Exponent = n;
+    bool exact = CompareIntegerWithDouble(PowerOfThree(n), value) == 0;
+    while (!exact) {
+        ++n;
+        Exponent = n;
+        // Whether 3^n lies above the magnitude and whether it is the magnitude are two
+        // questions about the same power and the same magnitude: one comparison answers both.
+        const std::weak_ordering order = CompareIntegerWithDouble(PowerOfThree(n), value);
+        if (order > 0) break;
+        exact = order == 0;
     }
-    const Extended raw = RawPowerOfThree(Exponent);
-    Difference = StoredDifference(Value, static_cast<std::int64_t>(Exponent), raw, -1);
-    const std::int64_t bound = RoundToInt64(Half(raw - One()));
-    const bool upper = CompareIntegerWithDouble(bound, Difference) >= 0;  // a tie takes 3^n
+    if (exact) {
+        WriteTerm(sign, PowerOfThree(n), n, UpperPosition());
+        Done = true;
+        return;
+    }
+    Difference = StoredDifference(Value, n, -1);
+    const bool upper = CompareIntegerWithDouble(HalfRangeBound(n), Difference) >= 0;  // a tie: 3^n
     if (sign == Sign::Plus)
         upper ? UpperPlusTerm() : LowerPlusTerm();
     else
         upper ? UpperMinusTerm() : LowerMinusTerm();
 }
 
-double Negated(double v) { return ToDouble(Negate(FromDouble(v))); }
+// The unit's negation and its comparison with zero are exact, and so are a double's, which
+// give the same bits (-0 included) and the same order.
+double Negated(double v) { return -v; }
 
 void PositiveStep() { SearchAndWriteTerm(Sign::Plus); }
 
@@ -135,10 +152,9 @@ void NegativeStep() {
 }
 
 void SolveStep() {
-    const std::weak_ordering sign = Compare(FromDouble(Value), Whole(0));
-    if (sign < 0) {
+    if (Value < 0) {
         NegativeStep();
-    } else if (sign == 0) {
+    } else if (Value == 0) {
         Form1->AppendWorkingLine("0");
         Form1->AppendPowersLine("???");
         Digits = "???";

@@ -8,4 +8,7 @@ namespace morvane {
 // lines written before an error stay.
 void Solve();
 
+// The most lines Solve appends to each list: the header and one term for each of 40 digits.
+inline constexpr int kMostLinesPerList = 41;
+
 }  // namespace morvane

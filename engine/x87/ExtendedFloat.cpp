@@ -277,6 +277,38 @@ std::weak_ordering CompareIntegerWithDoubleInModel(std::int64_t i, double d) {
 }
 }  // namespace detail
 
+std::optional<std::int64_t> RoundToInt64OfExactDifference(double v, const Extended& a) {
+    // With a = significand * 2^-scale, (v - a) * 2^scale is a 128-bit integer D. Where D's
+    // significant bits fit 64, the subtraction rounds nothing, and rounding the difference to
+    // an integer is rounding D by 2^scale, ties to even.
+    constexpr double kExact = 9007199254740992.0;  // 2^53
+    const int scale = Extended::kExponentBias + 63 - a.biasedExponent;
+    if (!(v >= -kExact && v <= kExact) || scale < 0 || scale > 63 || (a.significand >> 63) == 0)
+        return std::nullopt;
+    const auto whole = static_cast<std::int64_t>(v);
+    if (static_cast<double>(whole) != v) return std::nullopt;
+    __extension__ using Int128 = __int128;
+    const Int128 significand = a.sign ? -Int128{a.significand} : Int128{a.significand};
+    const auto scaled = static_cast<Int128>(static_cast<UInt128>(Int128{whole}) << scale);
+    const Int128 difference = scaled - significand;
+    const bool negative = difference < 0;
+    const auto magnitude = static_cast<UInt128>(negative ? -difference : difference);
+    if (magnitude == 0) return 0;
+    if ((magnitude >> 64) != 0) {
+        const auto low = static_cast<std::uint64_t>(magnitude);
+        const int trailingZeros =
+            low != 0 ? std::countr_zero(low)
+                     : 64 + std::countr_zero(static_cast<std::uint64_t>(magnitude >> 64));
+        if (128 - CountLeadingZeros(magnitude) - trailingZeros > 64) return std::nullopt;
+    }
+    UInt128 rounded = magnitude >> scale;
+    const UInt128 rest = magnitude & ((UInt128{1} << scale) - 1);
+    if (scale != 0 && RoundsUp(rounded, rest, UInt128{1} << (scale - 1))) ++rounded;
+    if (rounded >= kTopBit) return std::nullopt;  // where the unit would raise, or nearly
+    const auto integer = static_cast<std::int64_t>(rounded);
+    return negative ? -integer : integer;
+}
+
 std::string DecimalText(std::int64_t value) {
     char buffer[24];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);

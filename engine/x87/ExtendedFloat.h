@@ -7,6 +7,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace morvane::x87 {
@@ -112,6 +113,11 @@ std::weak_ordering CompareIntegerWithDoubleInModel(std::int64_t i, double d);
            : x > d ? std::weak_ordering::greater
                    : std::weak_ordering::equivalent;
 }
+
+// RoundToInt64(FromDouble(v) - a), worked out in integers, where v is a whole number within
+// 2^53, a is a normal value from 1 to below 2^64 in magnitude and their difference fits the
+// format exactly; empty otherwise. The conversion forms hundreds of such differences.
+std::optional<std::int64_t> RoundToInt64OfExactDifference(double v, const Extended& a);
 
 // Decimal text of a 64-bit integer: optional '-', digits, no padding.
 std::string DecimalText(std::int64_t value);

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 
 #include "engine/Errors.h"
@@ -294,6 +297,45 @@ TEST(Comparison, IntegerWithDoubleIsExact) {
               std::weak_ordering::equivalent);
     EXPECT_EQ(CompareIntegerWithDouble(INT64_MAX, 9223372036854775808.0), std::weak_ordering::less);
     EXPECT_EQ(CompareIntegerWithDouble(-3, -2.0), std::weak_ordering::less);
+}
+
+TEST(Difference, IntegerShortcutMatchesTheModelAndMpfr) {
+    // Whenever the shortcut answers, its answer is the model's rounded difference, which is
+    // MPFR's; it must answer where the subtraction is exact, as for a whole v near a.
+    std::mt19937_64 rng(31);
+    int answered = 0;
+    for (int i = 0; i < kRandomCases; ++i) {
+        const Extended a = RandomExtended(rng, -2, 66);
+        const int exponent = a.biasedExponent - Extended::kExponentBias;
+        const double unit = std::ldexp(static_cast<double>(rng() >> 11), -53);   // [0, 1)
+        double v = i % 3 == 0 ? unit * std::ldexp(4.0, std::min(exponent, 51))   // near a
+                              : std::ldexp(unit, static_cast<int>(rng() % 54));  // within 2^53
+        v = std::nearbyint(v);
+        if (i % 2) v = -v;
+        if (i % 97 == 0) v += 0.5;  // not whole: never answered
+        const std::optional<std::int64_t> got = RoundToInt64OfExactDifference(v, a);
+        if (!got) continue;
+        ++answered;
+        Mpfr x(256), y(256), r(256);
+        mpfr_set_d(x, v, MPFR_RNDN);
+        SetExtended(y, a);
+        mpfr_sub(r, x, y, MPFR_RNDN);  // exact at 256 bits
+        mpfr_rint(r, r, MPFR_RNDN);
+        ASSERT_EQ(*got, mpfr_get_sj(r, MPFR_RNDN)) << v << " - " << ::testing::PrintToString(a);
+        ASSERT_EQ(*got, RoundToInt64(FromDouble(v) - a))
+            << v << " - " << ::testing::PrintToString(a);
+    }
+    EXPECT_GT(answered, kRandomCases / 4);
+
+    const Extended three = FromInt64(3);
+    EXPECT_EQ(RoundToInt64OfExactDifference(10.0, three), 7);
+    EXPECT_EQ(RoundToInt64OfExactDifference(-0.0, three), -3);
+    EXPECT_EQ(RoundToInt64OfExactDifference(2.5, three), std::nullopt);
+    EXPECT_EQ(RoundToInt64OfExactDifference(18014398509481984.0, three), std::nullopt);  // 2^54
+    EXPECT_EQ(RoundToInt64OfExactDifference(1.0, Half(One())), std::nullopt);            // below 1
+    // Ties go to the even integer: 1 - 1.5 to 0, 0 - 2.5 to -2.
+    EXPECT_EQ(RoundToInt64OfExactDifference(1.0, Make(false, 0, 0xC000000000000000)), 0);
+    EXPECT_EQ(RoundToInt64OfExactDifference(0.0, Make(false, 1, 0xA000000000000000)), -2);
 }
 
 TEST(Constants, AreTheUnitsRoundedConstants) {
