@@ -2,9 +2,11 @@
 // differ between processors; here each result is computed with enough bits to be rounded once.
 // The error budgets of both paths are derived in docs/x87-model.md.
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/Errors.h"
 #include "engine/x87/ExtendedFloatDetail.h"
@@ -200,6 +202,63 @@ struct FastConstants {
     std::array<Int128, 2 * kSteps + 1> stepMinusOne;         // (2^(j/256) - 1) * 2^125
 };
 
+// Numbers below 2^384 in fixed point with 320 fraction bits, limbs little-endian: the table
+// below is built in these, since its 512 products need no more and would otherwise each
+// allocate.
+using Fixed320 = std::array<std::uint64_t, 6>;
+constexpr unsigned kFixed320Bits = 320;
+
+Fixed320 ToFixed320(const BigNat& v) {
+    Fixed320 f{};
+    for (std::size_t i = 0; i < f.size(); i += 2) {
+        const UInt128 bits = v.Bits128(static_cast<unsigned>(64 * i));
+        f[i] = static_cast<std::uint64_t>(bits);
+        f[i + 1] = static_cast<std::uint64_t>(bits >> 64);
+    }
+    return f;
+}
+
+// a * b >> 320, truncated: what BigNat's (a * b) >> 320 gives, for products below 2^704.
+Fixed320 MultiplyFixed320(const Fixed320& a, const Fixed320& b) {
+    std::array<std::uint64_t, 12> product{};
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        std::uint64_t carry = 0;
+        for (std::size_t j = 0; j < b.size(); ++j) {
+            const UInt128 sum = UInt128{a[i]} * b[j] + product[i + j] + carry;
+            product[i + j] = static_cast<std::uint64_t>(sum);
+            carry = static_cast<std::uint64_t>(sum >> 64);
+        }
+        product[i + b.size()] = carry;
+    }
+    Fixed320 f{};
+    for (std::size_t i = 0; i < f.size(); ++i) f[i] = product[i + kFixed320Bits / 64];
+    return f;
+}
+
+// |a - b| and whether a < b.
+std::pair<Fixed320, bool> Distance(const Fixed320& a, const Fixed320& b) {
+    const bool below = std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
+    const Fixed320& larger = below ? b : a;
+    const Fixed320& smaller = below ? a : b;
+    Fixed320 d{};
+    std::uint64_t borrow = 0;
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        const UInt128 difference = UInt128{larger[i]} - smaller[i] - borrow;
+        d[i] = static_cast<std::uint64_t>(difference);
+        borrow = static_cast<std::uint64_t>(difference >> 64) != 0 ? 1 : 0;
+    }
+    return {d, below};
+}
+
+// The low 128 bits of v >> shift.
+UInt128 Bits128Above(const Fixed320& v, unsigned shift) {
+    const auto limb = [&](std::size_t i) { return i < v.size() ? UInt128{v[i]} : UInt128{0}; };
+    const std::size_t first = shift / 64;
+    const unsigned bit = shift % 64;
+    const UInt128 low = limb(first) | (limb(first + 1) << 64);
+    return bit == 0 ? low : (low >> bit) | (limb(first + 2) << (128 - bit));
+}
+
 FastConstants MakeFastConstants() {
     FastConstants c{};
     c.ln2 = (Ln2Fixed(256) >> 128).Bits128(0);
@@ -208,19 +267,19 @@ FastConstants MakeFastConstants() {
         c.inverseFactorial[k] = c.inverseFactorial[k - 1] / (k + 1);
     // 2^(j/256) for j = 1, 2, ... by repeated multiplication with 2^(1/256), and likewise with
     // 2^(-1/256) downwards, in 320-bit fixed point: the errors stay far below 2^-125.
-    constexpr unsigned kBits = 320;
-    const BigNat one = BigNat::PowerOfTwo(kBits);
+    const BigNat one = BigNat::PowerOfTwo(kFixed320Bits);
+    const Fixed320 fixedOne = ToFixed320(one);
     for (const int direction : {1, -1}) {
         const Approximation a = TwoToXMinusOneApproximation(
-            Unpack(Scale(FromInt64(direction), FromInt64(-kStepBits))), kBits);
-        const BigNat magnitude = a.mantissa >> static_cast<unsigned>(-a.bit0Exponent - kBits);
-        const BigNat step = a.sign ? one - magnitude : one + magnitude;
-        BigNat power = one;
+            Unpack(Scale(FromInt64(direction), FromInt64(-kStepBits))), kFixed320Bits);
+        const BigNat magnitude =
+            a.mantissa >> static_cast<unsigned>(-a.bit0Exponent - kFixed320Bits);
+        const Fixed320 step = ToFixed320(a.sign ? one - magnitude : one + magnitude);
+        Fixed320 power = fixedOne;
         for (int j = 1; j <= kSteps; ++j) {
-            power = (power * step) >> kBits;
-            const bool below = power < one;
-            const BigNat distance = below ? one - power : power - one;
-            const auto value = static_cast<Int128>((distance >> (kBits - kFixed)).Bits128(0));
+            power = MultiplyFixed320(power, step);
+            const auto [distance, below] = Distance(power, fixedOne);
+            const auto value = static_cast<Int128>(Bits128Above(distance, kFixed320Bits - kFixed));
             c.stepMinusOne[static_cast<std::size_t>(kSteps + direction * j)] =
                 below ? -value : value;
         }
