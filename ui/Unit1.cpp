@@ -121,8 +121,12 @@ void TForm1::FlushLines() {
     collectingLines_ = false;
     for (auto [list, lines] : {std::pair{Memo1, &workingLines_}, std::pair{Memo2, &powersLines_}}) {
         if (lines->isEmpty()) continue;
+        // While its viewport does not update, the list scrolls without laying out every line
+        // it passes; the viewport repaints the lines it then shows.
+        list->viewport()->setUpdatesEnabled(false);
         list->appendPlainText(lines->join(QLatin1Char('\n')));
         ScrollToLastLine(list);
+        list->viewport()->setUpdatesEnabled(true);
         lines->clear();
     }
 }
