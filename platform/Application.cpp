@@ -1,13 +1,13 @@
 #include "platform/Application.h"
 
 #include <QIcon>
-#include <QImageReader>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QWidget>
 
 #include "engine/Errors.h"
+#include "platform/PngIcon.h"
 
 #ifndef MORVANE_APP_ID
 #error "MORVANE_APP_ID, the application id, is a build setting"
@@ -21,14 +21,6 @@ ProgramArguments::ProgramArguments(const char* programName)
     : argv{const_cast<char*>(programName), nullptr} {}
 
 namespace {
-
-// A picture built into Qt or the program, read as the PNG it is: left to guess the format,
-// QImageReader would load every installed image plugin to ask each.
-QPixmap ReadPng(const QString& path) {
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
-}
 
 // The platform's look, with the application's two departures: hints come up after 500 ms of
 // rest over a control, and the menu bar's extension arrow (which every menu bar asks for as it
@@ -77,10 +69,8 @@ TApplication::TApplication(const char* programName)
     setApplicationName(QStringLiteral(MORVANE_APP_ID));
     setDesktopFileName(QStringLiteral(MORVANE_APP_ID));
     // The emblem drawn for each size.
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(morvane::platform::ReadPng(QStringLiteral(":/icons/%1x%1.png").arg(size)));
-    setWindowIcon(icon);
+    setWindowIcon(morvane::platform::PngIcon(QStringLiteral(":/icons/%1x%1.png"),
+                                             {16, 24, 32, 48, 64, 128, 256}));
 }
 
 TApplication::~TApplication() {

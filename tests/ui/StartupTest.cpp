@@ -1,6 +1,7 @@
 // The application object: what start-up sets, the main window, and the end of the run.
 
 #include <QFile>
+#include <QImageReader>
 #include <QTest>
 #include <QTimer>
 
@@ -38,6 +39,45 @@ private slots:
         // Docks and task bars match the window to its desktop entry by the application id.
         QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(MORVANE_APP_ID));
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral(MORVANE_APP_ID));
+    }
+
+    // The icon's pictures are read when asked for: each size its own drawing, a size between
+    // them from the next larger one, and none larger than the largest.
+    void windowIconGivesTheDrawnPictures_data() {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("drawn");
+        QTest::addColumn<int>("given");
+        QTest::newRow("16") << 16 << 16 << 16;
+        QTest::newRow("32") << 32 << 32 << 32;
+        QTest::newRow("256") << 256 << 256 << 256;
+        QTest::newRow("20, from 24") << 20 << 24 << 20;
+        QTest::newRow("100, from 128") << 100 << 128 << 100;
+        QTest::newRow("300, the largest") << 300 << 256 << 256;
+    }
+    void windowIconGivesTheDrawnPictures() {
+        QFETCH(int, asked);
+        QFETCH(int, drawn);
+        QFETCH(int, given);
+        const QIcon icon = QApplication::windowIcon();
+        QImageReader reader(QStringLiteral(":/icons/%1x%1.png").arg(drawn), "png");
+        reader.setAutoDetectImageFormat(false);  // else the plugins load to be asked
+        QImage expected = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (given != drawn)
+            expected = expected.scaled(given, given, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QImage got = icon.pixmap(QSize(asked, asked), 1.0)
+                               .toImage()
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(got.size(), QSize(given, given));
+        QCOMPARE(icon.actualSize(QSize(asked, asked)), QSize(given, given));
+        QCOMPARE(got, expected);
+        const QImage disabled = icon.pixmap(QSize(asked, asked), 1.0, QIcon::Disabled)
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(disabled.size(), got.size());
+        QVERIFY(disabled != got);  // the style's disabled look
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("/imageformats/"));
     }
 
     void secondFormIsNotTheMainWindow() {
