@@ -14,6 +14,8 @@
 namespace morvane::x87 {
 
 using detail::CountLeadingZeros;
+using detail::CountTrailingZeros;
+using detail::Int128;
 using detail::kTopBit;
 using detail::Pack;
 using detail::RoundPack;
@@ -287,20 +289,14 @@ std::optional<std::int64_t> RoundToInt64OfExactDifference(double v, const Extend
         return std::nullopt;
     const auto whole = static_cast<std::int64_t>(v);
     if (static_cast<double>(whole) != v) return std::nullopt;
-    __extension__ using Int128 = __int128;
     const Int128 significand = a.sign ? -Int128{a.significand} : Int128{a.significand};
     const auto scaled = static_cast<Int128>(static_cast<UInt128>(Int128{whole}) << scale);
     const Int128 difference = scaled - significand;
     const bool negative = difference < 0;
     const auto magnitude = static_cast<UInt128>(negative ? -difference : difference);
     if (magnitude == 0) return 0;
-    if ((magnitude >> 64) != 0) {
-        const auto low = static_cast<std::uint64_t>(magnitude);
-        const int trailingZeros =
-            low != 0 ? std::countr_zero(low)
-                     : 64 + std::countr_zero(static_cast<std::uint64_t>(magnitude >> 64));
-        if (128 - CountLeadingZeros(magnitude) - trailingZeros > 64) return std::nullopt;
-    }
+    const int significantBits = 128 - CountLeadingZeros(magnitude) - CountTrailingZeros(magnitude);
+    if (significantBits > 64) return std::nullopt;
     UInt128 rounded = magnitude >> scale;
     const UInt128 rest = magnitude & ((UInt128{1} << scale) - 1);
     if (scale != 0 && RoundsUp(rounded, rest, UInt128{1} << (scale - 1))) ++rounded;

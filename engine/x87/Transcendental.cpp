@@ -153,8 +153,6 @@ Extended YLog2XSlow(const Extended& y, const Extended& x) {
 
 namespace {
 
-__extension__ using Int128 = __int128;
-
 struct Product256 {
     UInt128 high;
     UInt128 low;
