@@ -69,9 +69,8 @@ void WriteTerm(Sign sign, std::int64_t power, std::int64_t k, std::int64_t posit
 // is stored as a double exactly, so those steps give the same bits as the model's.
 double StoredDifference(double v, int k, int direction) {
     const Extended raw = RawPowerOfThree(k);
-    constexpr std::int64_t kExact = std::int64_t{1} << 53;
     if (const std::optional<std::int64_t> exact = RoundToInt64OfExactDifference(v, raw);
-        exact && *exact >= -kExact && *exact <= kExact)
+        exact && *exact >= -kLargestExactInteger && *exact <= kLargestExactInteger)
         return static_cast<double>(direction > 0 ? *exact : -*exact);
     const Extended difference = direction > 0 ? FromDouble(v) - raw : raw - FromDouble(v);
     return StoreAsDouble(RoundToInt64(difference));
@@ -178,8 +177,7 @@ std::uint64_t Magnitude(std::int64_t entry) {
 // again: the floating-point steps miss the entry and can cycle forever. Entries there whose
 // double still lies within 3^39 are converted on the exact integer instead.
 bool NeedsExactSteps(std::int64_t entry) {
-    constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
-    if (Magnitude(entry) <= kExactLimit) return false;
+    if (Magnitude(entry) <= static_cast<std::uint64_t>(kLargestExactInteger)) return false;
     const double storedMagnitude = entry < 0 ? Negated(Value) : Value;
     return CompareIntegerWithDouble(PowerOfThree(39.0), storedMagnitude) >= 0;
 }

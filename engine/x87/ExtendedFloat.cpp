@@ -283,7 +283,7 @@ std::optional<std::int64_t> RoundToInt64OfExactDifference(double v, const Extend
     // With a = significand * 2^-scale, (v - a) * 2^scale is a 128-bit integer D. Where D's
     // significant bits fit 64, the subtraction rounds nothing, and rounding the difference to
     // an integer is rounding D by 2^scale, ties to even.
-    constexpr double kExact = 9007199254740992.0;  // 2^53
+    constexpr auto kExact = static_cast<double>(kLargestExactInteger);
     const int scale = Extended::kExponentBias + 63 - a.biasedExponent;
     if (!(v >= -kExact && v <= kExact) || scale < 0 || scale > 63 || (a.significand >> 63) == 0)
         return std::nullopt;

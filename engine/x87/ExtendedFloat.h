@@ -97,6 +97,9 @@ double StoreAsDouble(std::int64_t value);
 // Exact comparison of values (+0 and -0 are equal).
 std::weak_ordering Compare(const Extended& a, const Extended& b);
 
+// 2^53: integers up to it in magnitude convert to a double and back exactly.
+inline constexpr std::int64_t kLargestExactInteger = std::int64_t{1} << 53;
+
 namespace detail {
 std::weak_ordering CompareIntegerWithDoubleInModel(std::int64_t i, double d);
 }  // namespace detail
@@ -106,8 +109,8 @@ std::weak_ordering CompareIntegerWithDoubleInModel(std::int64_t i, double d);
 // conversion's search makes hundreds of these per entry.
 [[gnu::always_inline]] inline std::weak_ordering CompareIntegerWithDouble(std::int64_t i,
                                                                           double d) {
-    constexpr std::int64_t kExact = std::int64_t{1} << 53;
-    if (i < -kExact || i > kExact || d != d) return detail::CompareIntegerWithDoubleInModel(i, d);
+    if (i < -kLargestExactInteger || i > kLargestExactInteger || d != d)
+        return detail::CompareIntegerWithDoubleInModel(i, d);
     const double x = static_cast<double>(i);
     return x < d   ? std::weak_ordering::less
            : x > d ? std::weak_ordering::greater
