@@ -34,8 +34,6 @@ using detail::Unpacked;
     return detail::ScaleUnpacked(s, r);  // exact
 }
 
-constexpr int kLargestExponent = 40;
-
 // n as a whole number from 0 to 40, if it is one.
 std::optional<int> ExponentOf(const Extended& n) {
     if (n.significand == 0) return 0;

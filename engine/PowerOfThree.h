@@ -6,6 +6,9 @@
 
 namespace morvane {
 
+// The largest exponent the powers are asked for: 3^40 does not fit 64 bits.
+inline constexpr int kLargestExponent = 40;
+
 // 3^n as e^(n ln 3), in eight extended-precision steps, before rounding to a whole number.
 // n holds a whole number from 0 to 40. Never raises.
 x87::Extended RawPowerOfThree(const x87::Extended& n);
@@ -32,16 +35,16 @@ inline const std::int64_t* RoundedPowersOfThree() {
 // for them hundreds of times per entry: a double compares exactly with small whole numbers,
 // so the tables' entries are found without the extended format. 40 still raises.
 [[gnu::always_inline]] inline std::int64_t PowerOfThree(int n) {
-    if (n >= 0 && n < 40) return RoundedPowersOfThree()[n];
+    if (n >= 0 && n < kLargestExponent) return RoundedPowersOfThree()[n];
     return PowerOfThree(x87::FromInt64(n));
 }
 [[gnu::always_inline]] inline std::int64_t PowerOfThree(double n) {
-    if (n >= 0 && n < 40 && n == static_cast<double>(static_cast<int>(n)))
+    if (n >= 0 && n < kLargestExponent && n == static_cast<double>(static_cast<int>(n)))
         return PowerOfThree(static_cast<int>(n));
     return PowerOfThree(x87::FromDouble(n));
 }
 [[gnu::always_inline]] inline x87::Extended RawPowerOfThree(int n) {
-    if (n >= 0 && n <= 40) return RawPowersOfThree()[n];
+    if (n >= 0 && n <= kLargestExponent) return RawPowersOfThree()[n];
     return RawPowerOfThree(x87::FromInt64(n));
 }
 

@@ -79,9 +79,9 @@ double StoredDifference(double v, int k, int direction) {
 // The half-range bound (RawPowerOfThree(n) - 1) / 2, rounded to a 64-bit integer, depends on n
 // alone: the model works it out once for each n and the steps look it up.
 std::int64_t HalfRangeBound(int n) {
-    static const std::array<std::int64_t, 41> bounds = [] {
-        std::array<std::int64_t, 41> table{};
-        for (int k = 0; k <= 40; ++k)
+    static const std::array<std::int64_t, kLargestExponent + 1> bounds = [] {
+        std::array<std::int64_t, kLargestExponent + 1> table{};
+        for (int k = 0; k <= kLargestExponent; ++k)
             table.at(static_cast<std::size_t>(k)) = RoundToInt64(Half(RawPowerOfThree(k) - One()));
         return table;
     }();
