@@ -32,12 +32,7 @@ void AppendJsonOrNull(std::string& out, const std::optional<std::string>& text) 
 class LeftColumn {
 public:
     explicit LeftColumn(const std::vector<std::string>& lines) : lines_(&lines) {
-        for (const std::string& line : lines) {
-            if (!IsPlainText(line)) {
-                Escape();
-                break;
-            }
-        }
+        if (!std::all_of(lines.begin(), lines.end(), IsPlainText)) Escape();
         for (std::size_t i = 0; i < size(); ++i) width_ = std::max(width_, Line(i).size());
     }
     std::size_t size() const { return lines_->size(); }
