@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace morvane {
 
@@ -12,11 +13,12 @@ public:
 
     // Edit1: the whole entry text, exactly as typed.
     virtual std::string EntryText() const = 0;
-    // Memo1 and Memo2: the line becomes the list's last line, scrolled into view.
-    virtual void AppendWorkingLine(std::string line) = 0;
-    virtual void AppendPowersLine(std::string line) = 0;
+    // Memo1 and Memo2: the line becomes the list's last line, scrolled into view. The text is
+    // the engine's only during the call: a view keeps a copy.
+    virtual void AppendWorkingLine(std::string_view line) = 0;
+    virtual void AppendPowersLine(std::string_view line) = 0;
     // Edit2: replaces the whole result text.
-    virtual void SetResultText(const std::string& text) = 0;
+    virtual void SetResultText(std::string_view text) = 0;
 };
 
 // The main window as the engine reaches it.

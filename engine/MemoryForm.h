@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,9 +25,9 @@ public:
     MemoryForm& operator=(const MemoryForm&) = delete;
 
     std::string EntryText() const override { return entry_; }
-    void AppendWorkingLine(std::string line) override { working.push_back(std::move(line)); }
-    void AppendPowersLine(std::string line) override { powers.push_back(std::move(line)); }
-    void SetResultText(const std::string& text) override { result = text; }
+    void AppendWorkingLine(std::string_view line) override { working.emplace_back(line); }
+    void AppendPowersLine(std::string_view line) override { powers.emplace_back(line); }
+    void SetResultText(std::string_view text) override { result.emplace(text); }
 
     void SetEntry(std::string entry) { entry_ = std::move(entry); }
     // What the Solve command empties before each conversion.

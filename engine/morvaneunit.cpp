@@ -19,6 +19,7 @@
 #include <charconv>
 #include <compare>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,14 +48,22 @@ constexpr std::size_t kDigitCount = 40;
 
 enum class Sign { Plus, Minus };
 
-// `prefix` and the decimal digits of `value`, made in one piece.
-std::string Line(std::string_view prefix, std::int64_t value) {
-    char text[32];  // the longest prefix and 20 digits
-    char* const digits = std::copy(prefix.begin(), prefix.end(), text);
-    const auto [end, error] = std::to_chars(digits, text + sizeof text, value);
-    (void)error;  // 20 digits and a sign always fit
-    return std::string(text, end);
-}
+// A line of terms: `prefix` and the decimal digits of `value`, made in place. The form copies
+// what it keeps, so the line is handed over as a view of this buffer.
+class Line {
+public:
+    Line(std::string_view prefix, std::int64_t value) {
+        char* const digits = std::copy(prefix.begin(), prefix.end(), text_);
+        const auto [end, error] = std::to_chars(digits, std::end(text_), value);
+        (void)error;  // 20 digits and a sign always fit
+        size_ = static_cast<std::size_t>(end - text_);
+    }
+    operator std::string_view() const { return {text_, size_}; }
+
+private:
+    char text_[32];  // the longest prefix and 20 digits
+    std::size_t size_;
+};
 
 void WriteTerm(Sign sign, std::int64_t power, std::int64_t k, std::int64_t position) {
     const bool plus = sign == Sign::Plus;
@@ -212,8 +221,9 @@ void Solve() {
     const std::int64_t entry = ParseEntryNumber(text);
     Value = StoreAsDouble(entry);
     Done = false;
-    Form1->AppendWorkingLine(text + " =");
-    Form1->AppendPowersLine(text + " =");
+    const std::string header = text + " =";
+    Form1->AppendWorkingLine(header);
+    Form1->AppendPowersLine(header);
     Digits.assign(kDigitCount, '0');
     if (NeedsExactSteps(entry))
         SolveExactly(entry);

@@ -57,6 +57,11 @@ bool IsPlainEnter(const QKeyEvent* key) {
     return enter && held == Qt::NoModifier;  // the keypad's Enter counts
 }
 
+// The engine's text is UTF-8 (an echoed entry may hold any character).
+QString FromEngine(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
@@ -153,18 +158,18 @@ void TForm1::WebSite1Click(QObject* /*Sender*/) {
 
 std::string TForm1::EntryText() const { return Edit1->text().toStdString(); }
 
-void TForm1::AppendWorkingLine(std::string line) {
-    workingLines_ << QString::fromStdString(line);
+void TForm1::AppendWorkingLine(std::string_view line) {
+    workingLines_ << FromEngine(line);
     if (!collectingLines_) FlushLines();
 }
 
-void TForm1::AppendPowersLine(std::string line) {
-    powersLines_ << QString::fromStdString(line);
+void TForm1::AppendPowersLine(std::string_view line) {
+    powersLines_ << FromEngine(line);
     if (!collectingLines_) FlushLines();
 }
 
-void TForm1::SetResultText(const std::string& text) {
-    Edit2->setText(QString::fromStdString(text));
+void TForm1::SetResultText(std::string_view text) {
+    Edit2->setText(FromEngine(text));
     Edit2->setCursorPosition(0);
 }
 

@@ -26,9 +26,9 @@ public:
 
     // The engine's view.
     std::string EntryText() const override;
-    void AppendWorkingLine(std::string line) override;
-    void AppendPowersLine(std::string line) override;
-    void SetResultText(const std::string& text) override;
+    void AppendWorkingLine(std::string_view line) override;
+    void AppendPowersLine(std::string_view line) override;
+    void SetResultText(std::string_view text) override;
 
     // The controls, as the window description names them.
     using Ui::TForm1::About1;
