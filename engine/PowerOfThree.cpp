@@ -52,7 +52,8 @@ struct PowerTable {
     std::array<Extended, kLargestExponent + 1> raw;
     std::array<std::int64_t, kLargestExponent> rounded;  // 40 has none: it raises
 
-    PowerTable() {
+    // Out of line, so that the look-ups after the first are only the check that it has run.
+    [[gnu::noinline]] PowerTable() {
         for (int k = 0; k <= kLargestExponent; ++k) {
             const Unpacked value = RawPowerOfThreeUnpacked(FromInt64(k));
             const auto i = static_cast<std::size_t>(k);
@@ -83,7 +84,7 @@ std::int64_t PowerOfThree(const Extended& n) {
     return RoundToInt64(RawPowerOfThree(n));  // 40 raises EInvalidOp here, as it always did
 }
 
-const Extended* MakeRawPowersOfThree() { return Powers().raw.data(); }
-const std::int64_t* MakeRoundedPowersOfThree() { return Powers().rounded.data(); }
+const Extended* RawPowersOfThree() { return Powers().raw.data(); }
+const std::int64_t* RoundedPowersOfThree() { return Powers().rounded.data(); }
 
 }  // namespace morvane

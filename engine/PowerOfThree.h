@@ -20,16 +20,10 @@ std::int64_t PowerOfThree(const x87::Extended& n);
 
 // The powers depend on n alone: the eight steps work each out once, at the first call, into
 // these tables of RawPowerOfThree(k) for k = 0 to 40 and PowerOfThree(k) for k = 0 to 39.
-const x87::Extended* MakeRawPowersOfThree();
-const std::int64_t* MakeRoundedPowersOfThree();
-inline const x87::Extended* RawPowersOfThree() {
-    static const x87::Extended* const table = MakeRawPowersOfThree();
-    return table;
-}
-inline const std::int64_t* RoundedPowersOfThree() {
-    static const std::int64_t* const table = MakeRoundedPowersOfThree();
-    return table;
-}
+// Every call returns the same unchanging table, so the compiler may merge calls (const): a
+// search asking for power after power looks the table up once, not once per power.
+[[gnu::const, gnu::noinline]] const x87::Extended* RawPowersOfThree();
+[[gnu::const, gnu::noinline]] const std::int64_t* RoundedPowersOfThree();
 
 // The same powers for a whole n held in an int or a double, as the conversion's search asks
 // for them hundreds of times per entry: a double compares exactly with small whole numbers,

@@ -119,21 +119,21 @@ void LowerMinusTerm() { TakeTerm(Sign::Minus, Exponent - 1, LowerPosition()); }
 // the conversion, or the nearer of the powers on either side of the magnitude.
 void SearchAndWriteTerm(Sign sign) {
     // Exponent holds a whole number from 0 to 40, which an int holds as exactly; the unit adds
-    // 1 to it exactly in any format, so the search counts in an int and keeps Exponent equal to
-    // it. Nothing the search calls reads Value, so it compares with a copy in a register.
-    const double value = Value;
+    // 1 to it exactly in any format, so the search counts in an int. Nothing reads Exponent
+    // while the search runs, nor after a power raises, so it takes the count when it ends.
+    // The magnitude is compared with power after power: IntegerComparand looks once at how.
+    const IntegerComparand magnitude(Value);
     int n = 0;
-    Exponent = n;
-    bool exact = CompareIntegerWithDouble(PowerOfThree(n), value) == 0;
+    bool exact = magnitude.Compare(PowerOfThree(n)) == 0;
     while (!exact) {
         ++n;
-        Exponent = n;
         // Whether 3^n lies above the magnitude and whether it is the magnitude are two
         // questions about the same power and the same magnitude: one comparison answers both.
-        const std::weak_ordering order = CompareIntegerWithDouble(PowerOfThree(n), value);
+        const std::weak_ordering order = magnitude.Compare(PowerOfThree(n));
         if (order > 0) break;
         exact = order == 0;
     }
+    Exponent = n;
     if (exact) {
         WriteTerm(sign, PowerOfThree(n), n, UpperPosition());
         Done = true;

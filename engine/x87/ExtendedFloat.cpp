@@ -280,29 +280,34 @@ std::weak_ordering CompareIntegerWithDoubleInModel(std::int64_t i, double d) {
 }  // namespace detail
 
 std::optional<std::int64_t> RoundToInt64OfExactDifference(double v, const Extended& a) {
-    // With a = significand * 2^-scale, (v - a) * 2^scale is a 128-bit integer D. Where D's
-    // significant bits fit 64, the subtraction rounds nothing, and rounding the difference to
-    // an integer is rounding D by 2^scale, ties to even.
+    // The work is on w - b with b = |a|: for a negative a, w = -v and the result is negated, as
+    // subtracting, being exact and rounding to nearest even are all symmetric. With
+    // b = q + f / 2^scale (q whole, 0 <= f < 2^scale), w - b = d - f / 2^scale for d = w - q.
+    // A scale of at least 2 keeps b, and so d, well within 64 bits.
     constexpr auto kExact = static_cast<double>(kLargestExactInteger);
     const int scale = Extended::kExponentBias + 63 - a.biasedExponent;
-    if (!(v >= -kExact && v <= kExact) || scale < 0 || scale > 63 || (a.significand >> 63) == 0)
+    if (!(v >= -kExact && v <= kExact) || scale < 2 || scale > 63 || (a.significand >> 63) == 0)
         return std::nullopt;
     const auto whole = static_cast<std::int64_t>(v);
     if (static_cast<double>(whole) != v) return std::nullopt;
-    const Int128 significand = a.sign ? -Int128{a.significand} : Int128{a.significand};
-    const auto scaled = static_cast<Int128>(static_cast<UInt128>(Int128{whole}) << scale);
-    const Int128 difference = scaled - significand;
-    const bool negative = difference < 0;
-    const auto magnitude = static_cast<UInt128>(negative ? -difference : difference);
-    if (magnitude == 0) return 0;
-    const int significantBits = 128 - CountLeadingZeros(magnitude) - CountTrailingZeros(magnitude);
-    if (significantBits > 64) return std::nullopt;
-    UInt128 rounded = magnitude >> scale;
-    const UInt128 rest = magnitude & ((UInt128{1} << scale) - 1);
-    if (scale != 0 && RoundsUp(rounded, rest, UInt128{1} << (scale - 1))) ++rounded;
-    if (rounded >= kTopBit) return std::nullopt;  // where the unit would raise, or nearly
-    const auto integer = static_cast<std::int64_t>(rounded);
-    return negative ? -integer : integer;
+    const std::int64_t w = a.sign ? -whole : whole;
+    const auto q = static_cast<std::int64_t>(a.significand >> scale);
+    const std::uint64_t f = a.significand & ((std::uint64_t{1} << scale) - 1);
+    const std::int64_t d = w - q;
+    std::int64_t rounded = d;
+    if (f != 0) {
+        // The difference times 2^scale, d * 2^scale - f, ends in f's trailing zeros and is
+        // below m * 2^scale in magnitude, m being d for d > 0 and |d| + 1 otherwise. Where that
+        // allows more than 64 significant bits the unit's subtraction might round: decline.
+        const std::uint64_t m =
+            d > 0 ? static_cast<std::uint64_t>(d) : 0 - static_cast<std::uint64_t>(d) + 1;
+        if (std::bit_width(m) + scale - std::countr_zero(f) > 64) return std::nullopt;
+        // The difference lies between d - 1 and d, f / 2^scale below d: the nearer one, and
+        // at a tie the even one.
+        const std::uint64_t half = std::uint64_t{1} << (scale - 1);
+        if (f > half || (f == half && (d & 1) != 0)) rounded = d - 1;
+    }
+    return a.sign ? -rounded : rounded;
 }
 
 std::string DecimalText(std::int64_t value) {

@@ -117,8 +117,32 @@ std::weak_ordering CompareIntegerWithDoubleInModel(std::int64_t i, double d);
                    : std::weak_ordering::equivalent;
 }
 
+// One double compared with many integers, as the conversion's search compares the magnitude
+// with each power. Where the double holds a whole number within the 64-bit range, an integer
+// compares with it as with that whole number, and comparing two integers is exact; that is
+// found out once. Otherwise each comparison is CompareIntegerWithDouble's.
+class IntegerComparand {
+public:
+    explicit IntegerComparand(double d) : d_(d) {
+        constexpr double kTwoTo63 = 9223372036854775808.0;
+        if (d >= -kTwoTo63 && d < kTwoTo63) {  // NaN fails both
+            whole_ = static_cast<std::int64_t>(d);
+            isWhole_ = static_cast<double>(whole_) == d;
+        }
+    }
+    // How i compares with the double.
+    [[gnu::always_inline]] std::weak_ordering Compare(std::int64_t i) const {
+        return isWhole_ ? i <=> whole_ : CompareIntegerWithDouble(i, d_);
+    }
+
+private:
+    double d_;
+    std::int64_t whole_ = 0;
+    bool isWhole_ = false;
+};
+
 // RoundToInt64(FromDouble(v) - a), worked out in integers, where v is a whole number within
-// 2^53, a is a normal value from 1 to below 2^64 in magnitude and their difference fits the
+// 2^53, a is a normal value from 1 to below 2^62 in magnitude and their difference fits the
 // format exactly; empty otherwise. The conversion forms hundreds of such differences.
 std::optional<std::int64_t> RoundToInt64OfExactDifference(double v, const Extended& a);
 

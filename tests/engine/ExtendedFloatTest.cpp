@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include "engine/Errors.h"
 #include "engine/x87/ExtendedFloat.h"
@@ -297,6 +298,33 @@ TEST(Comparison, IntegerWithDoubleIsExact) {
               std::weak_ordering::equivalent);
     EXPECT_EQ(CompareIntegerWithDouble(INT64_MAX, 9223372036854775808.0), std::weak_ordering::less);
     EXPECT_EQ(CompareIntegerWithDouble(-3, -2.0), std::weak_ordering::less);
+}
+
+TEST(Comparison, IntegerComparandMatchesMpfr) {
+    // Whole doubles within the 64-bit range take the integer comparison; fractions, -0, the
+    // range's ends and wholes beyond it take the other. Each is compared with the integers
+    // right around it, where rounding the integer to a double would lose the answer.
+    std::mt19937_64 rng(37);
+    std::vector<double> doubles = {0.0,    -0.0,    0.5,    -0.5,  0x1p53, 0x1p53 + 2,  0x1p62,
+                                   0x1p63, -0x1p63, 0x1p64, 1e300, -1e300, 4.5e15 + 0.5};
+    for (int i = 0; i < 2000; ++i) {
+        double d = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 80) - 60);
+        if (i % 2) d = std::nearbyint(d);
+        doubles.push_back(i % 4 < 2 ? d : -d);
+    }
+    for (const double d : doubles) {
+        const IntegerComparand comparand(d);
+        const auto near = static_cast<std::int64_t>(std::clamp(d, -0x1p62, 0x1p62));
+        for (const std::int64_t i : {near - 2, near - 1, near, near + 1, near + 2, INT64_MIN,
+                                     INT64_MAX, std::int64_t{0}}) {
+            Mpfr x(64);
+            mpfr_set_sj(x, i, MPFR_RNDN);
+            const int expected = mpfr_cmp_d(x, d);
+            const std::weak_ordering got = comparand.Compare(i);
+            ASSERT_EQ(got < 0, expected < 0) << i << " with " << d;
+            ASSERT_EQ(got == 0, expected == 0) << i << " with " << d;
+        }
+    }
 }
 
 TEST(Difference, IntegerShortcutMatchesTheModelAndMpfr) {

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <vector>
+
 #include "engine/Errors.h"
 #include "engine/PowerOfThree.h"
 #include "tests/support/Mpfr.h"
@@ -89,6 +96,30 @@ TEST(PowerOfThree, BothFormsOfTheArgumentAgree) {
     for (int n = 1; n <= 40; ++n) {
         const Extended lower = FromInt64(n) - One();
         EXPECT_EQ(RawPowerOfThree(lower), RawPowerOfThree(static_cast<double>(n - 1))) << n;
+    }
+}
+
+TEST(PowerOfThree, TheStepsDifferencesTakeTheIntegerShortcut) {
+    // A step subtracts a raw power from a whole magnitude within 2^53 that lies between half
+    // the power below and twice the power. All such differences are exact in the format, so
+    // the integer shortcut must answer for them, or every step runs the model's slower
+    // subtraction. Its answers are the model's.
+    std::mt19937_64 rng(41);
+    for (int k = 1; k < kLargestExponent; ++k) {
+        const Extended raw = RawPowerOfThree(k);
+        const double low = std::ldexp(static_cast<double>(PowerOfThree(k - 1)), -1);
+        const double high = std::min(2 * static_cast<double>(PowerOfThree(k)), 0x1p53);
+        if (low > high) break;
+        std::vector<double> magnitudes = {std::ceil(low), high};
+        for (int i = 0; i < 200; ++i)
+            magnitudes.push_back(
+                std::floor(std::uniform_real_distribution<double>(low, high)(rng)));
+        for (const double v : magnitudes) {
+            const std::optional<std::int64_t> got = RoundToInt64OfExactDifference(v, raw);
+            ASSERT_TRUE(got) << v << " - RawPowerOfThree(" << k << ")";
+            ASSERT_EQ(*got, RoundToInt64(FromDouble(v) - raw))
+                << v << " - RawPowerOfThree(" << k << ")";
+        }
     }
 }
 
