@@ -14,8 +14,6 @@
 namespace morvane::x87 {
 
 using detail::CountLeadingZeros;
-using detail::CountTrailingZeros;
-using detail::Int128;
 using detail::kTopBit;
 using detail::Pack;
 using detail::RoundPack;
@@ -302,10 +300,11 @@ std::optional<std::int64_t> RoundToInt64OfExactDifference(double v, const Extend
         const std::uint64_t m =
             d > 0 ? static_cast<std::uint64_t>(d) : 0 - static_cast<std::uint64_t>(d) + 1;
         if (std::bit_width(m) + scale - std::countr_zero(f) > 64) return std::nullopt;
-        // The difference lies between d - 1 and d, f / 2^scale below d: the nearer one, and
-        // at a tie the even one.
-        const std::uint64_t half = std::uint64_t{1} << (scale - 1);
-        if (f > half || (f == half && (d & 1) != 0)) rounded = d - 1;
+        // The difference is d - 1 and rest / 2^scale above it.
+        const std::uint64_t unit = std::uint64_t{1} << scale;
+        const std::uint64_t rest = unit - f;
+        const auto below = static_cast<std::uint64_t>(d - 1);  // its parity is d - 1's
+        rounded = d - 1 + (RoundsUp(below, rest, unit >> 1) ? 1 : 0);
     }
     return a.sign ? -rounded : rounded;
 }

@@ -17,12 +17,6 @@ inline int CountLeadingZeros(UInt128 v) {
                      : 64 + std::countl_zero(static_cast<std::uint64_t>(v));
 }
 
-inline int CountTrailingZeros(UInt128 v) {
-    const auto low = static_cast<std::uint64_t>(v);
-    return low != 0 ? std::countr_zero(low)
-                    : 64 + std::countr_zero(static_cast<std::uint64_t>(v >> 64));
-}
-
 // A value as sign, unbounded exponent and normalised significand:
 // (-1)^sign * significand * 2^(exponent - 63), bit 63 of the significand set; or zero. So
 // `exponent` is the value's binary exponent, the weight of the significand's top bit, where
