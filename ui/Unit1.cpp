@@ -111,8 +111,6 @@ void TForm1::ConnectHandler(Sender* sender, Signal signal, void (TForm1::*handle
 
 void TForm1::SolveButtonClick(QObject* /*Sender*/) {
     if (Edit1->text().isEmpty()) return;
-    Memo1->clear();
-    Memo2->clear();
     Edit2->clear();
     struct Collect {
         TForm1* form;
@@ -123,13 +121,20 @@ void TForm1::SolveButtonClick(QObject* /*Sender*/) {
 }
 
 void TForm1::FlushLines() {
+    // A SOLVE command's lines replace what the lists held: setting the document's text once
+    // costs less than emptying the list and appending (the list is read-only, so it loses no
+    // undo history). Lines written outside the command are appended.
+    const bool replace = collectingLines_;
     collectingLines_ = false;
     for (auto [list, lines] : {std::pair{Memo1, &workingLines_}, std::pair{Memo2, &powersLines_}}) {
-        if (lines->isEmpty()) continue;
+        if (lines->isEmpty() && !replace) continue;
         // While its viewport does not update, the list scrolls without laying out every line
         // it passes; the viewport repaints the lines it then shows.
         list->viewport()->setUpdatesEnabled(false);
-        list->appendPlainText(lines->join(QLatin1Char('\n')));
+        if (replace)
+            list->document()->setPlainText(lines->join(QLatin1Char('\n')));
+        else
+            list->appendPlainText(lines->join(QLatin1Char('\n')));
         ScrollToLastLine(list);
         list->viewport()->setUpdatesEnabled(true);
         lines->clear();

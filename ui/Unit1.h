@@ -48,9 +48,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // While the SOLVE command runs, the lines it writes are collected and handed to the lists
-    // at its end, in one go: nothing is shown in between, and a list lays out each piece of
-    // text it is given.
+    // While the SOLVE command runs, the lines it writes are collected and, at its end, become
+    // the lists' whole text in one go: nothing is shown in between, and a list lays out each
+    // piece of text it is given.
     bool collectingLines_ = false;
     QStringList workingLines_;
     QStringList powersLines_;
