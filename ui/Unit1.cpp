@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "engine/morvaneunit.h"
 #include "platform/Application.h"
@@ -57,10 +58,26 @@ bool IsPlainEnter(const QKeyEvent* key) {
     return enter && held == Qt::NoModifier;  // the keypad's Enter counts
 }
 
-// The engine's text is UTF-8 (an echoed entry may hold any character).
-QString FromEngine(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+// The engine's text is UTF-8, and ASCII but for an echoed entry, which may hold any
+// character. ASCII is appended as it stands, without a decoded copy first.
+void AppendFromEngine(QString& to, std::string_view text) {
+    const auto size = static_cast<qsizetype>(text.size());
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        to.append(QLatin1String(text.data(), size));
+    else
+        to.append(QString::fromUtf8(text.data(), size));
 }
+
+QString FromEngine(std::string_view text) {
+    QString converted;
+    AppendFromEngine(converted, text);
+    return converted;
+}
+
+// Room for a whole conversion's lines in each list: most are a sign and up to 19 digits.
+constexpr qsizetype kCollectedCharacters = morvane::kMostLinesPerList * 24;
 
 }  // namespace
 
@@ -117,6 +134,8 @@ void TForm1::SolveButtonClick(QObject* /*Sender*/) {
         ~Collect() { form->FlushLines(); }  // also after an error: its lines stay
     } collect{this};
     collectingLines_ = true;
+    workingLines_.reserve(kCollectedCharacters);
+    powersLines_.reserve(kCollectedCharacters);
     morvane::Solve();
 }
 
@@ -128,13 +147,14 @@ void TForm1::FlushLines() {
     collectingLines_ = false;
     for (auto [list, lines] : {std::pair{Memo1, &workingLines_}, std::pair{Memo2, &powersLines_}}) {
         if (lines->isEmpty() && !replace) continue;
+        lines->chop(1);  // the last line's end: the list ends there
         // While its viewport does not update, the list scrolls without laying out every line
         // it passes; the viewport repaints the lines it then shows.
         list->viewport()->setUpdatesEnabled(false);
         if (replace)
-            list->document()->setPlainText(lines->join(QLatin1Char('\n')));
+            list->document()->setPlainText(*lines);
         else
-            list->appendPlainText(lines->join(QLatin1Char('\n')));
+            list->appendPlainText(*lines);
         ScrollToLastLine(list);
         list->viewport()->setUpdatesEnabled(true);
         lines->clear();
@@ -164,12 +184,14 @@ void TForm1::WebSite1Click(QObject* /*Sender*/) {
 std::string TForm1::EntryText() const { return Edit1->text().toStdString(); }
 
 void TForm1::AppendWorkingLine(std::string_view line) {
-    workingLines_ << FromEngine(line);
+    AppendFromEngine(workingLines_, line);
+    workingLines_.append(QLatin1Char('\n'));
     if (!collectingLines_) FlushLines();
 }
 
 void TForm1::AppendPowersLine(std::string_view line) {
-    powersLines_ << FromEngine(line);
+    AppendFromEngine(powersLines_, line);
+    powersLines_.append(QLatin1Char('\n'));
     if (!collectingLines_) FlushLines();
 }
 

@@ -52,8 +52,8 @@ private:
     // the lists' whole text in one go: nothing is shown in between, and a list lays out each
     // piece of text it is given.
     bool collectingLines_ = false;
-    QStringList workingLines_;
-    QStringList powersLines_;
+    QString workingLines_;  // each line ended by '\n'
+    QString powersLines_;
 
 private:
     void ApplyDesignedFonts();

@@ -98,6 +98,19 @@ private slots:
         QCOMPARE(form()->Edit1->text(), QStringLiteral("5"));  // the entry is never changed
     }
 
+    void linesFromTheEngineAreUtf8AndAppendedOutsideSolve() {
+        // Outside a SOLVE command each line the engine hands over is appended at once; a
+        // line that is not ASCII (an entry's echo may hold any character) is read as UTF-8.
+        Enter("1");
+        morvane::MainFormView& view = *form();
+        view.AppendWorkingLine("\xc3\xa9 \xe2\x88\x92 1");
+        view.AppendPowersLine(" + 3^0");
+        QCOMPARE(form()->Memo1->toPlainText(), QStringLiteral("1 =\n + 1\n\u00e9 \u2212 1"));
+        QCOMPARE(form()->Memo2->toPlainText(), Lines({"1 =", " + 3^0", " + 3^0"}));
+        view.SetResultText("\xc3\xa9");
+        QCOMPARE(form()->Edit2->text(), QStringLiteral("\u00e9"));
+    }
+
     void emptyEntryLeavesThePreviousOutput() {
         Enter("27");
         Enter("");
