@@ -38,12 +38,9 @@ public:
         const bool leftToRight = !widget || widget->layoutDirection() == Qt::LeftToRight;
         if (icon != SP_ToolBarHorizontalExtensionButton || !leftToRight)
             return QProxyStyle::standardIcon(icon, option, widget);
-        QIcon arrow;
-        for (const int size : {8, 16, 32})
-            arrow.addPixmap(ReadPng(
-                QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1.png")
-                    .arg(size)));
-        return arrow;
+        return PngIcon(
+            QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1.png"),
+            {8, 16, 32});
     }
 };
 

@@ -11,13 +11,13 @@
 
 namespace morvane::platform {
 
+namespace {
+
 QPixmap ReadPng(const QString& path) {
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
 }
-
-namespace {
 
 // As Qt's own pixmap engine picks and derives its pictures, only reading them late.
 class PngIconEngine final : public QIconEngine {

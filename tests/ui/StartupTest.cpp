@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -12,16 +13,27 @@
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
+namespace {
+
+// Qt's image plugins are for pictures of unknown format; the program has none.
+bool ImagePluginLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return !maps.open(QIODevice::ReadOnly) || maps.readAll().contains("/imageformats/");
+}
+
+QImage ReadPngImage(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);  // else the plugins load to be asked
+    return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+}  // namespace
+
 class StartupTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // Qt's image plugins are for pictures of unknown format; start-up has none.
-    void startUpLoadsNoImagePlugin() {
-        QFile maps(QStringLiteral("/proc/self/maps"));
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        QVERIFY(!maps.readAll().contains("/imageformats/"));
-    }
+    void startUpLoadsNoImagePlugin() { QVERIFY(!ImagePluginLoaded()); }
 
     void settingsAndMainWindow() {
         QCOMPARE(Application->Title(), QStringLiteral("Morvane"));
@@ -59,9 +71,7 @@ private slots:
         QFETCH(int, drawn);
         QFETCH(int, given);
         const QIcon icon = QApplication::windowIcon();
-        QImageReader reader(QStringLiteral(":/icons/%1x%1.png").arg(drawn), "png");
-        reader.setAutoDetectImageFormat(false);  // else the plugins load to be asked
-        QImage expected = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage expected = ReadPngImage(QStringLiteral(":/icons/%1x%1.png").arg(drawn));
         if (given != drawn)
             expected = expected.scaled(given, given, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         const QImage got = icon.pixmap(QSize(asked, asked), 1.0)
@@ -75,9 +85,23 @@ private slots:
                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(disabled.size(), got.size());
         QVERIFY(disabled != got);  // the style's disabled look
-        QFile maps(QStringLiteral("/proc/self/maps"));
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        QVERIFY(!maps.readAll().contains("/imageformats/"));
+        QVERIFY(!ImagePluginLoaded());
+    }
+
+    // The menu bar's extension arrow is Qt's own picture for each of its sizes.
+    void menuBarArrowIsQtsPicture() {
+        const QIcon arrow =
+            QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+        for (const int size : {8, 16, 32}) {
+            const QImage got = arrow.pixmap(QSize(size, size), 1.0)
+                                   .toImage()
+                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QCOMPARE(got, ReadPngImage(
+                              QStringLiteral(
+                                  ":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1.png")
+                                  .arg(size)));
+        }
+        QVERIFY(!ImagePluginLoaded());
     }
 
     void secondFormIsNotTheMainWindow() {
