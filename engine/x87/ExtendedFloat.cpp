@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <stdexcept>
 
 #include "engine/Errors.h"
@@ -290,7 +289,8 @@ std::optional<std::int64_t> RoundToInt64OfExactDifference(double v, const Extend
     if (static_cast<double>(whole) != v) return std::nullopt;
     const std::int64_t w = a.sign ? -whole : whole;
     const auto q = static_cast<std::int64_t>(a.significand >> scale);
-    const std::uint64_t f = a.significand & ((std::uint64_t{1} << scale) - 1);
+    const std::uint64_t unit = std::uint64_t{1} << scale;
+    const std::uint64_t f = a.significand & (unit - 1);
     const std::int64_t d = w - q;
     std::int64_t rounded = d;
     if (f != 0) {
@@ -301,19 +301,11 @@ std::optional<std::int64_t> RoundToInt64OfExactDifference(double v, const Extend
             d > 0 ? static_cast<std::uint64_t>(d) : 0 - static_cast<std::uint64_t>(d) + 1;
         if (std::bit_width(m) + scale - std::countr_zero(f) > 64) return std::nullopt;
         // The difference is d - 1 and rest / 2^scale above it.
-        const std::uint64_t unit = std::uint64_t{1} << scale;
         const std::uint64_t rest = unit - f;
         const auto below = static_cast<std::uint64_t>(d - 1);  // its parity is d - 1's
         rounded = d - 1 + (RoundsUp(below, rest, unit >> 1) ? 1 : 0);
     }
     return a.sign ? -rounded : rounded;
-}
-
-std::string DecimalText(std::int64_t value) {
-    char buffer[24];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    (void)error;  // 24 characters always suffice
-    return std::string(buffer, end);
 }
 
 }  // namespace morvane::x87

@@ -8,7 +8,6 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
-#include <string>
 
 namespace morvane::x87 {
 
@@ -106,7 +105,7 @@ std::weak_ordering CompareIntegerWithDoubleInModel(std::int64_t i, double d);
 
 // Up to 2^53 an integer converts to a double exactly and comparing two doubles is exact, so
 // there the host's comparison gives the model's answer at a fraction of its cost; the
-// conversion's search makes hundreds of these per entry.
+// conversion makes a few of these at every step.
 [[gnu::always_inline]] inline std::weak_ordering CompareIntegerWithDouble(std::int64_t i,
                                                                           double d) {
     if (i < -kLargestExactInteger || i > kLargestExactInteger || d != d)
@@ -145,8 +144,5 @@ private:
 // 2^53, a is a normal value from 1 to below 2^62 in magnitude and their difference fits the
 // format exactly; empty otherwise. The conversion forms hundreds of such differences.
 std::optional<std::int64_t> RoundToInt64OfExactDifference(double v, const Extended& a);
-
-// Decimal text of a 64-bit integer: optional '-', digits, no padding.
-std::string DecimalText(std::int64_t value);
 
 }  // namespace morvane::x87

@@ -379,13 +379,6 @@ TEST(Constants, AreTheUnitsRoundedConstants) {
     EXPECT_EQ(Compare(One(), FromInt64(1)), std::weak_ordering::equivalent);
 }
 
-TEST(DecimalText, Cases) {
-    EXPECT_EQ(DecimalText(1350851717672992086), "1350851717672992086");
-    EXPECT_EQ(DecimalText(0), "0");
-    EXPECT_EQ(DecimalText(-5), "-5");
-    EXPECT_EQ(DecimalText(INT64_MIN), "-9223372036854775808");
-}
-
 // ---- The transcendental operations, correctly rounded. ----
 
 constexpr mpfr_prec_t kOraclePrecision = 2048;
