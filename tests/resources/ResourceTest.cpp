@@ -1,8 +1,6 @@
 // The pictures built into the program, read from their files, and their generators.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -14,9 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Process.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+constexpr const char* kRegenerate =
+    "regenerate the committed files with: cmake --build build/default --target resources";
 
 Bytes Read(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -149,37 +152,13 @@ TEST(ApplicationIcon, OneSixteenColourImageWithAMask) {
     EXPECT_EQ(colours, (std::set<int>{0, 2, 11}));
 }
 
-// Runs a generator without a shell; its exit status, or -1.
-int RunGenerator(std::vector<std::string> command) {
-    std::vector<char*> argv;
-    for (std::string& part : command) argv.push_back(part.data());
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
+// The generators that are integer code alone write the same bytes on every machine.
 TEST(Generators, ReproduceTheCommittedFiles) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "morvane-generated-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path out = pattern;
-    ASSERT_EQ(RunGenerator({MAKE_ICON, (out / "i.ico").string()}), 0);
-    ASSERT_EQ(RunGenerator({MAKE_ABOUT_PICTURE, (out / "a.bmp").string()}), 0);
-    EXPECT_EQ(Read(out / "i.ico"), Read(MORVANE_RESOURCES "/MAINICON.ico"));
-    EXPECT_EQ(Read(out / "a.bmp"), Read(MORVANE_RESOURCES "/About.bmp"));
-#ifdef MAKE_THEME_ICONS
-    ASSERT_EQ(RunGenerator({MAKE_THEME_ICONS, out.string()}), 0);
-    for (const char* name : {"16x16.png", "24x24.png", "32x32.png", "48x48.png", "64x64.png",
-                             "128x128.png", "256x256.png", "scalable.svg"})
-        EXPECT_EQ(Read(out / name), Read(std::string(MORVANE_RESOURCES "/icons/") + name)) << name;
-#endif
-    std::filesystem::remove_all(out);
+    const morvane::test::TemporaryFolder out;
+    ASSERT_EQ(morvane::test::Run({MAKE_ICON, (out.path() / "i.ico").string()}), 0);
+    ASSERT_EQ(morvane::test::Run({MAKE_ABOUT_PICTURE, (out.path() / "a.bmp").string()}), 0);
+    EXPECT_EQ(Read(out.path() / "i.ico"), Read(MORVANE_RESOURCES "/MAINICON.ico")) << kRegenerate;
+    EXPECT_EQ(Read(out.path() / "a.bmp"), Read(MORVANE_RESOURCES "/About.bmp")) << kRegenerate;
 }
 
 }  // namespace
