@@ -5,6 +5,7 @@
 
 #include "engine/EntryNumber.h"
 #include "engine/Errors.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/Reference.h"
 
 namespace morvane {
@@ -32,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{"$00000000000000001F", 31}, ValidCase{"9223372036854775807", INT64_MAX},
         ValidCase{"-9223372036854775808", INT64_MIN},
         ValidCase{"-999999999999999999", -999999999999999999},
-        ValidCase{"0000000000000000000000009", 9}, ValidCase{"+$7fffffffffffffff", INT64_MAX}));
+        ValidCase{"0000000000000000000000009", 9}, ValidCase{"+$7fffffffffffffff", INT64_MAX}),
+    [](const auto& info) { return test::CaseName(info.param.text); });
 
 class InvalidEntry : public ::testing::TestWithParam<std::string> {};
 
@@ -45,15 +47,16 @@ TEST_P(InvalidEntry, IsRejectedWithTheTextQuoted) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ReadingRule, InvalidEntry,
-    ::testing::Values("", "   ", "$10000000000000000", "x1F", "$", "0x", "$G",
-                      "9223372036854775808", "9223372036854775809", "-9223372036854775809",
-                      "9999999999999999999", "12 ", "1 2", "- 5", "+-5", "-", "1.5", "1e5", "1,000",
-                      "12a", "abc", "\t12", "0x 1", "$-1", "%d%s%n", "12\n",
-                      std::string("1\0"
-                                  "2",
-                                  3)));  // the message keeps what follows a NUL
+INSTANTIATE_TEST_SUITE_P(ReadingRule, InvalidEntry,
+                         ::testing::Values("", "   ", "$10000000000000000", "x1F", "$", "0x", "$G",
+                                           "9223372036854775808", "9223372036854775809",
+                                           "-9223372036854775809", "9999999999999999999", "12 ",
+                                           "1 2", "- 5", "+-5", "-", "1.5", "1e5", "1,000", "12a",
+                                           "abc", "\t12", "0x 1", "$-1", "%d%s%n", "12\n",
+                                           std::string("1\0"
+                                                       "2",
+                                                       3)),  // the message keeps what follows a NUL
+                         [](const auto& info) { return test::CaseName(info.param); });
 
 TEST(ReadingRule, AgreesWithExactArithmeticOnGeneratedTexts) {
     // Texts from the characters that matter, checked against the rule restated on exact values.

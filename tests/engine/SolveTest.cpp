@@ -9,6 +9,7 @@
 #include "engine/Errors.h"
 #include "engine/MemoryForm.h"
 #include "engine/morvaneunit.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/Reference.h"
 
 namespace morvane {
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"5559060566555523",
                        {"5559060566555523 =", " + 5559060566555523"},
                        {"5559060566555523 =", " + 3^33"},
-                       "000000+" + std::string(33, '0')}));
+                       "000000+" + std::string(33, '0')}),
+    [](const auto& info) { return test::CaseName(info.param.entry); });
 
 TEST(Solve, LowerPowersAllTheWayDown) {
     MemoryForm form;
