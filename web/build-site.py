@@ -134,8 +134,9 @@ def main() -> None:
         if '</script' in text.lower():
             raise ValueError('a script holds </script and cannot be inlined')
     one = one.replace('</body>', f'<script>{engine}</script>\n<script>{script}</script>\n</body>')
+    # The module reads its inlined .wasm with a fetch of the data: address.
     one = one.replace('@CSP@', csp(f'{sha256(engine)} {sha256(script)}', sha256(style),
-                                   'data:', 'data:'))
+                                   'data:', 'data:', '; connect-src data:'))
     (args.out / 'morvane.html').write_text(one)
 
 

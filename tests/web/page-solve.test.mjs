@@ -1,0 +1,104 @@
+// The page's SOLVE command in chromium, against what the native morvane-solve writes.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { closeError, launch, nativeWindow, openPage, readWindow, serve, solve } from './harness.mjs';
+
+let server, chromium, page, seen;
+before(async () => {
+  server = await serve();
+  chromium = await launch();
+  ({ page, seen } = await openPage(chromium.browser, server.url));
+});
+after(async () => {
+  await chromium?.close();
+  await server?.close();
+});
+
+const entries = [
+  '100', '-100', '0', '1', '-1', '$1F', '0x1F', '-$10', '+5', '007', '  42', '\t-7',
+  '9007199254740993', '4052555153018976512', '-$383D9170B85FF80B', '$7FFFFFFFFFFFFFFF',
+  '-999999999999999999', '$8000000000000000',
+  // refused before any line, and refused after the header lines
+  '   ', '12 ', '12a', '-', '9223372036854775808', '4052555153018976513', '$FFFFFFFFFFFFFFFF',
+];
+
+test('each entry shows the native lists, result and error, by Enter and by SOLVE', async () => {
+  const expected = nativeWindow(entries);
+  for (const [i, entry] of entries.entries()) {
+    const shown = await solve(page, entry, i % 2 ? 'click' : 'Enter');
+    const want = expected[i];
+    assert.deepEqual(shown, { entry, working: want.working, powers: want.powers,
+                              result: want.result, error: want.error }, `entry ${JSON.stringify(entry)}`);
+    if (want.error !== null) await closeError(page);
+  }
+  assert.ok(expected.some((w) => w.error !== null && w.working !== ''),
+            'the table holds an entry refused after its header lines');
+});
+
+test('an empty entry leaves the last output; a second SOLVE replaces it', async () => {
+  const before = await solve(page, '100');
+  assert.deepEqual(await solve(page, ''), { ...before, entry: '' });
+  await page.focus('#Edit1');
+  await page.keyboard.type('100');
+  await page.click('#SolveButton');
+  await page.click('#SolveButton');
+  assert.deepEqual(await readWindow(page), before, 'the lines are there once');
+});
+
+test('Enter runs SOLVE in the entry, the result and on SOLVE; not in a list or with a modifier', async () => {
+  const cases = [
+    ['#Edit1', [], true], ['#Edit2', [], true], ['#SolveButton', [], true],
+    ['#Memo1', [], false], ['#Memo2', [], false],
+    ['#Edit1', ['Control'], false], ['#Edit1', ['Shift'], false], ['#Edit2', ['Alt'], false],
+    ['#SolveButton', ['Control'], false],
+  ];
+  for (const [where, modifiers, runs] of cases) {
+    await solve(page, '5');
+    await page.$eval('#Edit1', (e) => { e.value = '7'; });
+    await page.focus(where);
+    for (const m of modifiers) await page.keyboard.down(m);
+    await page.keyboard.press('Enter');
+    for (const m of modifiers) await page.keyboard.up(m);
+    const { result } = await readWindow(page);
+    assert.equal(result, nativeWindow([runs ? '7' : '5'])[0].result,
+                 `${modifiers.join('+')}${modifiers.length ? '+' : ''}Enter in ${where}`);
+  }
+});
+
+test('the entry holds 19 characters, typed or pasted', async () => {
+  const context = chromium.browser.defaultBrowserContext();
+  await context.overridePermissions(server.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  await page.$eval('#Edit1', (e) => { e.value = ''; });
+  await page.focus('#Edit1');
+  await page.keyboard.type('-9999999999999999999');
+  assert.equal(await page.$eval('#Edit1', (e) => e.value), '-999999999999999999');
+
+  for (const [text, field] of [['12345678901234567890123', '1234567890123456789'],
+                               ['<img src=x onerror=alert(1)>', '<img src=x onerror=']]) {
+    await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+    await page.$eval('#Edit1', (e) => { e.value = ''; });
+    await page.focus('#Edit1');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyV');
+    await page.keyboard.up('Control');
+    assert.equal(await page.$eval('#Edit1', (e) => e.value), field, `pasted ${text}`);
+  }
+});
+
+test('a hostile entry is shown as typed in the error box, and the focus comes back', async () => {
+  for (const entry of ['<img src=x onerror=', '<b>1</b>', '&amp;', '<script>1']) {
+    const shown = await solve(page, entry);
+    assert.equal(shown.error, `'${entry}' is not a valid integer value.`);
+    assert.equal(await page.$eval('#ErrorBoxText', (e) => e.childElementCount), 0, 'no markup');
+    assert.equal(await page.$eval('#ErrorBox .caption', (e) => e.textContent), 'Morvane');
+    await closeError(page);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'Edit1');
+  }
+  assert.deepEqual(seen.alerts, []);
+});
+
+test('the page asks nothing of any other address, and the policy refused nothing', async () => {
+  assert.deepEqual(seen.requests.filter((url) => !url.startsWith(server.url)), []);
+  assert.deepEqual(await page.evaluate(() => window.__violations), []);
+  assert.deepEqual(seen.errors, []);
+});
