@@ -5,6 +5,7 @@ import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
+import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 export const webBuild = process.env.MORVANE_WEB_BUILD;
@@ -79,6 +80,22 @@ export async function openPage(browser, url) {
   await page.goto(url);
   await page.waitForSelector('html[data-ready="true"]', { timeout: 20000 });
   return { page, seen };
+}
+
+// For a test file on one served page: the server, chromium, the page and what it has seen,
+// set up before the file's tests and closed after them.
+export function servedPage() {
+  const fixture = {};
+  before(async () => {
+    fixture.server = await serve();
+    fixture.chromium = await launch();
+    Object.assign(fixture, await openPage(fixture.chromium.browser, fixture.server.url));
+  });
+  after(async () => {
+    await fixture.chromium?.close();
+    await fixture.server?.close();
+  });
+  return fixture;
 }
 
 // Types `entry` into a fresh entry field and runs SOLVE by `how`: 'Enter' or 'click'.

@@ -1,20 +1,11 @@
 // The window's layout on a desktop screen, and one column on a phone.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launch, openPage, serve, solve } from './harness.mjs';
+import { test } from 'node:test';
+import { servedPage, solve } from './harness.mjs';
 
-let server, chromium, page;
-before(async () => {
-  server = await serve();
-  chromium = await launch();
-  ({ page } = await openPage(chromium.browser, server.url));
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-});
+const f = servedPage();
 
-const boxes = () => page.evaluate(() => {
+const boxes = () => f.page.evaluate(() => {
   const client = document.querySelector('.client').getBoundingClientRect();
   const box = (id) => {
     const r = document.getElementById(id).getBoundingClientRect();
@@ -30,8 +21,8 @@ const boxes = () => page.evaluate(() => {
 });
 
 test('on a desktop screen the controls sit where the window has them', async () => {
-  await page.setViewport({ width: 1024, height: 700 });
-  await solve(page, '-4052555153018976267');  // a result of 40 digits, none of them zero
+  await f.page.setViewport({ width: 1024, height: 700 });
+  await solve(f.page, '-4052555153018976267');  // a result of 40 digits, none of them zero
   assert.deepEqual(await boxes(), {
     client: [545, 390], Edit1: [144, 16, 289, 21], SolveButton: [240, 40, 113, 25],
     Memo1: [8, 72, 249, 241], Memo2: [272, 72, 265, 241], Edit2: [8, 344, 529, 23],
@@ -41,8 +32,8 @@ test('on a desktop screen the controls sit where the window has them', async () 
 
 test('on a phone the lists stand below each other and nothing runs off the screen', async () => {
   for (const width of [320, 390, 559]) {
-    await page.setViewport({ width, height: 800, isMobile: true, hasTouch: true });
-    await solve(page, '-4052555153018976267');
+    await f.page.setViewport({ width, height: 800, isMobile: true, hasTouch: true });
+    await solve(f.page, '-4052555153018976267');
     const b = await boxes();
     assert.ok(b.Memo2[1] >= b.Memo1[1] + b.Memo1[3], `${width} px: Memo2 under Memo1 ${JSON.stringify(b)}`);
     assert.ok(b.Memo1[2] > width * 0.8, `${width} px: the lists take the width`);

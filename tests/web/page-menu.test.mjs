@@ -1,22 +1,13 @@
 // The Help menu by mouse and keyboard, and the About, Help and Web Site commands.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { inflateSync } from 'node:zlib';
-import { launch, openPage, serve, siteDir, solve } from './harness.mjs';
+import { servedPage, siteDir, solve } from './harness.mjs';
 
-let server, chromium, page, seen;
-before(async () => {
-  server = await serve();
-  chromium = await launch();
-  ({ page, seen } = await openPage(chromium.browser, server.url));
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-});
+const f = servedPage();
 
-const state = () => page.evaluate(() => ({
+const state = () => f.page.evaluate(() => ({
   focus: document.activeElement.id,
   menuOpen: !document.getElementById('About1Items').hidden,
   about: document.getElementById('AboutBox').open,
@@ -24,10 +15,10 @@ const state = () => page.evaluate(() => ({
 }));
 
 async function reset() {
-  for (const id of ['AboutBox', 'HelpBox']) await page.$eval(`#${id}`, (d) => d.close());
-  await page.keyboard.press('Escape');
-  await page.keyboard.press('Escape');
-  await page.focus('#Edit1');
+  for (const id of ['AboutBox', 'HelpBox']) await f.page.$eval(`#${id}`, (d) => d.close());
+  await f.page.keyboard.press('Escape');
+  await f.page.keyboard.press('Escape');
+  await f.page.focus('#Edit1');
 }
 
 test('the menu by keyboard: F10 or Alt, the arrows, Enter, Escape and F1', async () => {
@@ -49,7 +40,7 @@ test('the menu by keyboard: F10 or Alt, the arrows, Enter, Escape and F1', async
   ];
   for (const [keys, want] of cases) {
     await reset();
-    for (const key of keys) await page.keyboard.press(key);
+    for (const key of keys) await f.page.keyboard.press(key);
     const shown = await state();
     for (const [k, v] of Object.entries(want)) assert.equal(shown[k], v, `${keys.join(' ')}: ${k}`);
   }
@@ -57,16 +48,16 @@ test('the menu by keyboard: F10 or Alt, the arrows, Enter, Escape and F1', async
 });
 
 test('a click opens the menu, and a click elsewhere closes it', async () => {
-  await page.click('#About1');
+  await f.page.click('#About1');
   assert.equal((await state()).menuOpen, true);
-  await page.click('#Label2');
+  await f.page.click('#Label2');
   assert.equal((await state()).menuOpen, false);
 });
 
 test('About shows the picture beside the page, which a click on it closes', async () => {
-  await page.click('#About1');
-  await page.click('#About2');
-  const about = await page.evaluate(() => {
+  await f.page.click('#About1');
+  await f.page.click('#About2');
+  const about = await f.page.evaluate(() => {
     const box = document.getElementById('AboutBox');
     const image = document.getElementById('Image1');
     return { open: box.open, modal: box.matches(':modal'), complete: image.complete,
@@ -77,8 +68,8 @@ test('About shows the picture beside the page, which a click on it closes', asyn
   assert.deepEqual(about, { open: true, modal: false, complete: true, natural: [256, 333],
                             shown: [256, 333], rendering: 'pixelated' });
   // The page stays usable while it shows.
-  assert.equal((await solve(page, '100')).result, '00000000000000000000000000000000000++-0+');
-  await page.click('#Image1', { offset: { x: 128, y: 310 } });  // the drawn OK button
+  assert.equal((await solve(f.page, '100')).result, '00000000000000000000000000000000000++-0+');
+  await f.page.click('#Image1', { offset: { x: 128, y: 310 } });  // the drawn OK button
   assert.equal((await state()).about, false);
 });
 
@@ -113,15 +104,15 @@ test('the picture is the About bitmap, pixel for pixel', () => {
 });
 
 test('Help File shows the guide, and its contents links jump within it', async () => {
-  await page.click('#About1');
-  await page.click('#HelpFile1');
-  assert.equal(await page.$eval('#HelpText h1', (h) => h.textContent), 'Morvane Number Cruncher');
-  const links = await page.$$eval('#HelpText a[href^="#"]', (a) => a.map((l) => l.getAttribute('href')));
+  await f.page.click('#About1');
+  await f.page.click('#HelpFile1');
+  assert.equal(await f.page.$eval('#HelpText h1', (h) => h.textContent), 'Morvane Number Cruncher');
+  const links = await f.page.$$eval('#HelpText a[href^="#"]', (a) => a.map((l) => l.getAttribute('href')));
   assert.ok(links.length >= 5, 'the guide has its contents');
   for (const href of [links.at(-1), links[1]]) {
-    await page.click(`#HelpText a[href="${href}"]`);
+    await f.page.click(`#HelpText a[href="${href}"]`);
     // At the top of the box, or as near as the end of the guide lets it come.
-    const place = await page.evaluate((name) => {
+    const place = await f.page.evaluate((name) => {
       const box = document.getElementById('HelpText');
       const target = box.querySelector(`a[name="${name}"]`);
       return { offset: target.getBoundingClientRect().top - box.getBoundingClientRect().top,
@@ -131,23 +122,23 @@ test('Help File shows the guide, and its contents links jump within it', async (
     assert.ok(Math.abs(place.offset) < 24 || (place.atEnd && place.offset > 0 && place.offset < place.height),
               `${href} is at the top of the box: ${JSON.stringify(place)}`);
   }
-  assert.equal(new URL(page.url()).hash, '', 'the page address stays as it was');
-  await page.click('#HelpBoxClose');
+  assert.equal(new URL(f.page.url()).hash, '', 'the page address stays as it was');
+  await f.page.click('#HelpBoxClose');
   assert.equal((await state()).help, false);
 });
 
 test('Web Site opens the home page in a new tab', async () => {
-  const home = await page.$eval('body', (b) => b.dataset.homePage);
+  const home = await f.page.$eval('body', (b) => b.dataset.homePage);
   assert.match(home, /^https?:\/\//);
-  const opened = chromium.browser.waitForTarget((t) => t.url() === home, { timeout: 10000 });
-  await page.click('#About1');
-  await page.click('#WebSite1');
+  const opened = f.chromium.browser.waitForTarget((t) => t.url() === home, { timeout: 10000 });
+  await f.page.click('#About1');
+  await f.page.click('#WebSite1');
   const target = await opened;
-  assert.notEqual(target, page.target());
+  assert.notEqual(target, f.page.target());
   await (await target.page())?.close();
 });
 
 test('nothing went beyond 127.0.0.1 from the page', () => {
-  assert.deepEqual(seen.requests.filter((url) => !url.startsWith(server.url)), []);
-  assert.deepEqual(seen.errors, []);
+  assert.deepEqual(f.seen.requests.filter((url) => !url.startsWith(f.server.url)), []);
+  assert.deepEqual(f.seen.errors, []);
 });

@@ -1,18 +1,9 @@
 // The page's SOLVE command in chromium, against what the native morvane-solve writes.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { closeError, launch, nativeWindow, openPage, readWindow, serve, solve } from './harness.mjs';
+import { test } from 'node:test';
+import { closeError, nativeWindow, readWindow, servedPage, solve } from './harness.mjs';
 
-let server, chromium, page, seen;
-before(async () => {
-  server = await serve();
-  chromium = await launch();
-  ({ page, seen } = await openPage(chromium.browser, server.url));
-});
-after(async () => {
-  await chromium?.close();
-  await server?.close();
-});
+const f = servedPage();
 
 const entries = [
   '100', '-100', '0', '1', '-1', '$1F', '0x1F', '-$10', '+5', '007', '  42', '\t-7',
@@ -25,24 +16,24 @@ const entries = [
 test('each entry shows the native lists, result and error, by Enter and by SOLVE', async () => {
   const expected = nativeWindow(entries);
   for (const [i, entry] of entries.entries()) {
-    const shown = await solve(page, entry, i % 2 ? 'click' : 'Enter');
+    const shown = await solve(f.page, entry, i % 2 ? 'click' : 'Enter');
     const want = expected[i];
     assert.deepEqual(shown, { entry, working: want.working, powers: want.powers,
                               result: want.result, error: want.error }, `entry ${JSON.stringify(entry)}`);
-    if (want.error !== null) await closeError(page);
+    if (want.error !== null) await closeError(f.page);
   }
   assert.ok(expected.some((w) => w.error !== null && w.working !== ''),
             'the table holds an entry refused after its header lines');
 });
 
 test('an empty entry leaves the last output; a second SOLVE replaces it', async () => {
-  const before = await solve(page, '100');
-  assert.deepEqual(await solve(page, ''), { ...before, entry: '' });
-  await page.focus('#Edit1');
-  await page.keyboard.type('100');
-  await page.click('#SolveButton');
-  await page.click('#SolveButton');
-  assert.deepEqual(await readWindow(page), before, 'the lines are there once');
+  const before = await solve(f.page, '100');
+  assert.deepEqual(await solve(f.page, ''), { ...before, entry: '' });
+  await f.page.focus('#Edit1');
+  await f.page.keyboard.type('100');
+  await f.page.click('#SolveButton');
+  await f.page.click('#SolveButton');
+  assert.deepEqual(await readWindow(f.page), before, 'the lines are there once');
 });
 
 test('Enter runs SOLVE in the entry, the result and on SOLVE; not in a list or with a modifier', async () => {
@@ -53,52 +44,52 @@ test('Enter runs SOLVE in the entry, the result and on SOLVE; not in a list or w
     ['#SolveButton', ['Control'], false],
   ];
   for (const [where, modifiers, runs] of cases) {
-    await solve(page, '5');
-    await page.$eval('#Edit1', (e) => { e.value = '7'; });
-    await page.focus(where);
-    for (const m of modifiers) await page.keyboard.down(m);
-    await page.keyboard.press('Enter');
-    for (const m of modifiers) await page.keyboard.up(m);
-    const { result } = await readWindow(page);
+    await solve(f.page, '5');
+    await f.page.$eval('#Edit1', (e) => { e.value = '7'; });
+    await f.page.focus(where);
+    for (const m of modifiers) await f.page.keyboard.down(m);
+    await f.page.keyboard.press('Enter');
+    for (const m of modifiers) await f.page.keyboard.up(m);
+    const { result } = await readWindow(f.page);
     assert.equal(result, nativeWindow([runs ? '7' : '5'])[0].result,
                  `${modifiers.join('+')}${modifiers.length ? '+' : ''}Enter in ${where}`);
   }
 });
 
 test('the entry holds 19 characters, typed or pasted', async () => {
-  const context = chromium.browser.defaultBrowserContext();
-  await context.overridePermissions(server.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
-  await page.$eval('#Edit1', (e) => { e.value = ''; });
-  await page.focus('#Edit1');
-  await page.keyboard.type('-9999999999999999999');
-  assert.equal(await page.$eval('#Edit1', (e) => e.value), '-999999999999999999');
+  const context = f.chromium.browser.defaultBrowserContext();
+  await context.overridePermissions(f.server.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  await f.page.$eval('#Edit1', (e) => { e.value = ''; });
+  await f.page.focus('#Edit1');
+  await f.page.keyboard.type('-9999999999999999999');
+  assert.equal(await f.page.$eval('#Edit1', (e) => e.value), '-999999999999999999');
 
   for (const [text, field] of [['12345678901234567890123', '1234567890123456789'],
                                ['<img src=x onerror=alert(1)>', '<img src=x onerror=']]) {
-    await page.evaluate((t) => navigator.clipboard.writeText(t), text);
-    await page.$eval('#Edit1', (e) => { e.value = ''; });
-    await page.focus('#Edit1');
-    await page.keyboard.down('Control');
-    await page.keyboard.press('KeyV');
-    await page.keyboard.up('Control');
-    assert.equal(await page.$eval('#Edit1', (e) => e.value), field, `pasted ${text}`);
+    await f.page.evaluate((t) => navigator.clipboard.writeText(t), text);
+    await f.page.$eval('#Edit1', (e) => { e.value = ''; });
+    await f.page.focus('#Edit1');
+    await f.page.keyboard.down('Control');
+    await f.page.keyboard.press('KeyV');
+    await f.page.keyboard.up('Control');
+    assert.equal(await f.page.$eval('#Edit1', (e) => e.value), field, `pasted ${text}`);
   }
 });
 
 test('a hostile entry is shown as typed in the error box, and the focus comes back', async () => {
   for (const entry of ['<img src=x onerror=', '<b>1</b>', '&amp;', '<script>1']) {
-    const shown = await solve(page, entry);
+    const shown = await solve(f.page, entry);
     assert.equal(shown.error, `'${entry}' is not a valid integer value.`);
-    assert.equal(await page.$eval('#ErrorBoxText', (e) => e.childElementCount), 0, 'no markup');
-    assert.equal(await page.$eval('#ErrorBox .caption', (e) => e.textContent), 'Morvane');
-    await closeError(page);
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'Edit1');
+    assert.equal(await f.page.$eval('#ErrorBoxText', (e) => e.childElementCount), 0, 'no markup');
+    assert.equal(await f.page.$eval('#ErrorBox .caption', (e) => e.textContent), 'Morvane');
+    await closeError(f.page);
+    assert.equal(await f.page.evaluate(() => document.activeElement.id), 'Edit1');
   }
-  assert.deepEqual(seen.alerts, []);
+  assert.deepEqual(f.seen.alerts, []);
 });
 
 test('the page asks nothing of any other address, and the policy refused nothing', async () => {
-  assert.deepEqual(seen.requests.filter((url) => !url.startsWith(server.url)), []);
-  assert.deepEqual(await page.evaluate(() => window.__violations), []);
-  assert.deepEqual(seen.errors, []);
+  assert.deepEqual(f.seen.requests.filter((url) => !url.startsWith(f.server.url)), []);
+  assert.deepEqual(await f.page.evaluate(() => window.__violations), []);
+  assert.deepEqual(f.seen.errors, []);
 });
