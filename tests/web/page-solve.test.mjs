@@ -93,3 +93,22 @@ test('the page asks nothing of any other address, and the policy refused nothing
   assert.deepEqual(await f.page.evaluate(() => window.__violations), []);
   assert.deepEqual(f.seen.errors, []);
 });
+
+test('the policy lets no inline handler or outside script run', async () => {
+  const policy = await f.page.$eval('meta[http-equiv="Content-Security-Policy"]', (m) => m.content);
+  assert.doesNotMatch(policy, /'unsafe-inline'|'unsafe-eval'|\*|https?:/);
+  const ran = await f.page.evaluate(async () => {
+    window.__ran = [];
+    document.body.insertAdjacentHTML('beforeend', '<img id="probe" src="data:," onerror="__ran.push(1)">');
+    const script = document.createElement('script');
+    script.textContent = '__ran.push(2)';
+    document.body.append(script);
+    await new Promise((done) => setTimeout(done, 200));
+    document.getElementById('probe').remove();
+    script.remove();
+    return window.__ran;
+  });
+  assert.deepEqual(ran, []);
+  const refused = await f.page.evaluate(() => window.__violations.splice(0));
+  assert.ok(refused.some((v) => v.startsWith('script-src')), `refused: ${refused}`);
+});
