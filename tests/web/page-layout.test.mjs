@@ -13,17 +13,24 @@ const boxes = () => f.page.evaluate(() => {
             Math.round(r.width), Math.round(r.height)];
   };
   const result = document.getElementById('Edit2');
+  const caption = document.createRange();  // the caption's text without its closing blank
+  const text = document.getElementById('Label1').firstChild;
+  caption.setStart(text, 0);
+  caption.setEnd(text, text.length - 1);
   return { client: [Math.round(client.width), Math.round(client.height)],
            Edit1: box('Edit1'), SolveButton: box('SolveButton'), Memo1: box('Memo1'),
            Memo2: box('Memo2'), Edit2: box('Edit2'), Label1: box('Label1').slice(0, 2),
            resultFits: result.scrollWidth <= result.clientWidth,
+           captionEnd: caption.getBoundingClientRect().right - client.left,
            pageWidth: document.documentElement.scrollWidth };
 });
 
 test('on a desktop screen the controls sit where the window has them', async () => {
   await f.page.setViewport({ width: 1024, height: 700 });
   await solve(f.page, '-4052555153018976267');  // a result of 40 digits, none of them zero
-  assert.deepEqual(await boxes(), {
+  const { captionEnd, ...b } = await boxes();
+  assert.ok(captionEnd <= 144, `the caption ends at ${captionEnd}, before the entry field at 144`);
+  assert.deepEqual(b, {
     client: [545, 390], Edit1: [144, 16, 289, 21], SolveButton: [240, 40, 113, 25],
     Memo1: [8, 72, 249, 241], Memo2: [272, 72, 265, 241], Edit2: [8, 344, 529, 23],
     Label1: [24, 19], resultFits: true, pageWidth: 1024,
