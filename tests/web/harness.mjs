@@ -9,8 +9,7 @@ import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 export const webBuild = process.env.MORVANE_WEB_BUILD;
-export const solvePath = process.env.MORVANE_SOLVE;
-if (!webBuild || !solvePath) throw new Error('set MORVANE_WEB_BUILD and MORVANE_SOLVE');
+if (!webBuild) throw new Error('set MORVANE_WEB_BUILD to the web build (build/web)');
 export const siteDir = join(webBuild, 'site');
 
 const types = {
@@ -126,6 +125,8 @@ export async function closeError(page) {
 
 // What the window shows after SOLVE, by the native morvane-solve.
 export function nativeWindow(entries) {
+  const solvePath = process.env.MORVANE_SOLVE;
+  if (!solvePath) throw new Error('set MORVANE_SOLVE to the native morvane-solve');
   const run = spawnSync(solvePath, ['--json', '--', ...entries], { encoding: 'utf8' });
   if (run.status !== 0 && run.status !== 1) throw new Error(`morvane-solve: ${run.stderr}`);
   return run.stdout.trimEnd().split('\n').map((line) => {
