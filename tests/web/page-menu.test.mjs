@@ -60,12 +60,14 @@ test('About shows the picture beside the page, which a click on it closes', asyn
   const about = await f.page.evaluate(() => {
     const box = document.getElementById('AboutBox');
     const image = document.getElementById('Image1');
+    const place = box.getBoundingClientRect();
     return { open: box.open, modal: box.matches(':modal'), complete: image.complete,
+             onScreen: place.left >= 0 && place.right <= document.documentElement.clientWidth,
              natural: [image.naturalWidth, image.naturalHeight],
              shown: [image.getBoundingClientRect().width, image.getBoundingClientRect().height],
              rendering: getComputedStyle(image).imageRendering };
   });
-  assert.deepEqual(about, { open: true, modal: false, complete: true, natural: [256, 333],
+  assert.deepEqual(about, { open: true, modal: false, complete: true, onScreen: true, natural: [256, 333],
                             shown: [256, 333], rendering: 'pixelated' });
   // The page stays usable while it shows.
   assert.equal((await solve(f.page, '100')).result, '00000000000000000000000000000000000++-0+');
