@@ -37,7 +37,12 @@ export async function serve(dir = siteDir) {
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
   const url = `http://127.0.0.1:${server.address().port}/`;
-  return { url, requests, close: () => new Promise((done) => server.close(done)) };
+  // Closing also drops the browser's idle connections, which an older node would wait out.
+  const close = () => new Promise((done) => {
+    server.close(done);
+    server.closeAllConnections();
+  });
+  return { url, requests, close };
 }
 
 export async function launch() {
