@@ -112,3 +112,24 @@ test('the policy lets no inline handler or outside script run', async () => {
   const refused = await f.page.evaluate(() => window.__violations.splice(0));
   assert.ok(refused.some((v) => v.startsWith('script-src')), `refused: ${refused}`);
 });
+
+test('the focus starts in the entry and Tab goes round as in the window', async () => {
+  await f.page.reload();
+  await f.page.waitForSelector('html[data-ready="true"]');
+  const order = [await f.page.evaluate(() => document.activeElement.id)];
+  for (let i = 0; i < 4; ++i) {
+    await f.page.keyboard.press('Tab');
+    order.push(await f.page.evaluate(() => document.activeElement.id));
+  }
+  assert.deepEqual(order, ['Edit1', 'Memo1', 'SolveButton', 'Memo2', 'Edit2']);
+});
+
+test('after SOLVE each list shows its last line', async () => {
+  await solve(f.page, '8338590849833284');  // more lines than a list shows
+  const lists = await f.page.evaluate(() => ['Memo1', 'Memo2'].map((id) => {
+    const memo = document.getElementById(id);
+    return { overflows: memo.scrollHeight > memo.clientHeight,
+             atEnd: Math.abs(memo.scrollTop + memo.clientHeight - memo.scrollHeight) <= 1 };
+  }));
+  assert.deepEqual(lists, [{ overflows: true, atEnd: true }, { overflows: true, atEnd: true }]);
+});
