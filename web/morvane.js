@@ -76,24 +76,26 @@
   // The menu: opened by a click, or from the keyboard with F10 or Alt, then the arrows.
   let menuActive = false;
   let altAlone = false;
+  let focusBeforeMenu = null;  // where the focus goes back to when the menu closes
 
-  function openMenu(focusItem) {
-    menu.hidden = false;
-    menuButton.setAttribute('aria-expanded', 'true');
-    menuActive = true;
-    (focusItem === undefined ? menuButton : menuItems[focusItem]).focus();
-  }
   function activateMenuBar() {
+    if (!menuActive) focusBeforeMenu = document.activeElement;
     menuActive = true;
     menuButton.focus();
+  }
+  function openMenu(focusItem) {
+    activateMenuBar();
+    menu.hidden = false;
+    menuButton.setAttribute('aria-expanded', 'true');
+    menuItems[focusItem].focus();
   }
   function closeMenu(restoreFocus = true) {
     const wasActive = menuActive;
     menu.hidden = true;
     menuButton.setAttribute('aria-expanded', 'false');
     menuActive = false;
-    if (wasActive && restoreFocus && menu.contains(document.activeElement)) Edit1.focus();
-    if (wasActive && restoreFocus && document.activeElement === menuButton) Edit1.focus();
+    const inMenu = document.activeElement === menuButton || menu.contains(document.activeElement);
+    if (wasActive && restoreFocus && inMenu) (focusBeforeMenu ?? Edit1).focus();
   }
   function choose(item) {
     closeMenu();

@@ -45,6 +45,12 @@ test('the menu by keyboard: F10 or Alt, the arrows, Enter, Escape and F1', async
     for (const [k, v] of Object.entries(want)) assert.equal(shown[k], v, `${keys.join(' ')}: ${k}`);
   }
   await reset();
+  // Leaving the menu gives the focus back to where it was.
+  for (const keys of [['F10', 'F10'], ['F10', 'ArrowDown', 'Escape', 'Escape'], ['Alt', 'Alt']]) {
+    await f.page.focus('#Edit2');
+    for (const key of keys) await f.page.keyboard.press(key);
+    assert.equal((await state()).focus, 'Edit2', keys.join(' '));
+  }
 });
 
 test('a click opens the menu, and a click elsewhere closes it', async () => {
