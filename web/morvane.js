@@ -105,7 +105,15 @@
   menuButton.addEventListener('click', () => (menu.hidden ? openMenu(0) : closeMenu()));
   for (const item of menuItems) item.addEventListener('click', () => choose(item));
 
+  // A modal box (the error report, the guide) takes the keys while it is up, as in the window.
+  const modalOpen = () => document.querySelector('dialog:modal') !== null;
+
   document.addEventListener('keydown', (e) => {
+    if (modalOpen()) {
+      altAlone = false;
+      if (e.key === 'F1') e.preventDefault();
+      return;
+    }
     if (e.key === 'Alt') {
       altAlone = !e.repeat;
       return;
@@ -157,7 +165,7 @@
     }
   });
   document.addEventListener('keyup', (e) => {
-    if (e.key !== 'Alt' || !altAlone) return;
+    if (e.key !== 'Alt' || !altAlone || modalOpen()) return;
     altAlone = false;
     e.preventDefault();
     menuActive ? closeMenu() : activateMenuBar();

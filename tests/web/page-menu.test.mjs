@@ -53,6 +53,16 @@ test('the menu by keyboard: F10 or Alt, the arrows, Enter, Escape and F1', async
   }
 });
 
+test('while the error box is up the menu keys do nothing, and Enter closes the box', async () => {
+  await reset();
+  await solve(f.page, '12a');
+  for (const key of ['Alt', 'ArrowDown']) await f.page.keyboard.press(key);
+  await f.page.keyboard.press('Enter');
+  const after = await f.page.evaluate(() => document.getElementById('ErrorBox').open);
+  assert.deepEqual({ ...(await state()), errorOpen: after },
+                   { focus: 'Edit1', menuOpen: false, about: false, help: false, errorOpen: false });
+});
+
 test('a click opens the menu, and a click elsewhere closes it', async () => {
   await f.page.click('#About1');
   assert.equal((await state()).menuOpen, true);
