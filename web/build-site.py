@@ -134,6 +134,12 @@ def main() -> None:
         if '</script' in text.lower():
             raise ValueError('a script holds </script and cannot be inlined')
     one = one.replace('</body>', f'<script>{engine}</script>\n<script>{script}</script>\n</body>')
+    # The fonts travel inside the file, so their licences do too.
+    licences = '\n'.join(f'{name}:\n\n' + Path(licence).read_text()
+                         for name, (_, licence) in FONTS.items())
+    if '-->' in licences:
+        raise ValueError('a font licence cannot stand in an HTML comment')
+    one = one.replace('</html>', f'<!-- The fonts inlined above, and their licences.\n\n{licences}-->\n</html>')
     # The module reads its inlined .wasm with a fetch of the data: address.
     one = one.replace('@CSP@', csp(f'{sha256(engine)} {sha256(script)}', sha256(style),
                                    'data:', 'data:', '; connect-src data:'))

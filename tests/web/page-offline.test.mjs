@@ -1,5 +1,6 @@
 // The page without a network: the service worker's reload, and the one-file page from disk.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 import { closeError, launch, nativeWindow, openPage, serve, solve, webBuild } from './harness.mjs';
@@ -58,6 +59,10 @@ test('the one-file page works from file:// with nothing beside it', async () => 
   assert.deepEqual(await pictureAndFonts(page), { picture: [256, 333], sans: true, fixed: true, faces: 2 });
   const fetched = seen.requests.filter((url) => !url.startsWith('data:'));
   assert.deepEqual(fetched, [pathToFileURL(`${webBuild}/morvane.html`).href], 'only the file itself');
+  const file = readFileSync(`${webBuild}/morvane.html`, 'utf8');
+  for (const licence of ['LIBERATION font software', 'License: bitstream-vera']) {
+    assert.ok(file.includes(licence), `the inlined fonts' licences travel with them: ${licence}`);
+  }
   assert.deepEqual(await page.evaluate(() => window.__violations), []);
   assert.deepEqual(seen.errors, []);
   await page.close();
