@@ -53,6 +53,24 @@ test('after one visit, a reload with the server gone still converts', async () =
   await page.close();
 });
 
+test('the manifest parses and names icons the site has', async () => {
+  const server = await serve();
+  const { page } = await openPage(chromium.browser, server.url);
+  const manifest = await (await page.createCDPSession()).send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, []);
+  const { icons, start_url: start } = JSON.parse(manifest.data);
+  assert.equal(start, './');
+  const found = await page.evaluate((list) => Promise.all(list.map(async (icon) => {
+    const response = await fetch(icon.src);
+    return `${icon.src} ${response.status} ${response.headers.get('Content-Type')}`;
+  })), icons);
+  assert.deepEqual(found, icons.map((icon) => `${icon.src} 200 ${icon.type}`));
+  assert.ok(icons.some((icon) => icon.sizes === 'any' || Number(icon.sizes.split('x')[0]) >= 192),
+            'an icon large enough to install the app with');
+  await page.close();
+  await server.close();
+});
+
 test('the one-file page works from file:// with nothing beside it', async () => {
   const { page, seen } = await openPage(chromium.browser, pathToFileURL(`${webBuild}/morvane.html`).href);
   await converts(page);
