@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/HardwarePower.h"
+#include "cli/Conversion.h"
+#include "cli/Output.h"
 #include "engine/Errors.h"
 #include "engine/MemoryForm.h"
 #include "engine/PowerOfThree.h"
@@ -49,6 +51,17 @@ BENCHMARK_CAPTURE(Solve, -9007199254740992, "-9007199254740992", false)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Solve, refused 9223372036854775807, "9223372036854775807", true)
     ->Unit(benchmark::kMicrosecond);
+
+// What the web page's module runs for an entry, natively: the conversion and its JSON record.
+void Record(benchmark::State& state, const char* entry) {
+    std::string record;
+    for (auto _ : state) {
+        record.clear();
+        morvane::cli::AppendJson(record, morvane::cli::Convert(entry));
+        benchmark::DoNotOptimize(record.data());
+    }
+}
+BENCHMARK_CAPTURE(Record, 8338590849833284, "8338590849833284")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/Errors.h"
+#include "engine/x87/BitCast.h"
 #include "engine/x87/ExtendedFloatDetail.h"
 
 namespace morvane::x87 {
@@ -93,7 +94,7 @@ Unpacked UnpackInt64(std::int64_t value) {
 }
 
 Unpacked UnpackDouble(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = BitCast<std::uint64_t>(value);
     const bool sign = (bits >> 63) != 0;
     const auto field = static_cast<int>((bits >> 52) & 0x7FF);
     std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -237,7 +238,7 @@ std::int64_t RoundToInt64(const Extended& a) { return detail::RoundToInt64Unpack
 
 double ToDouble(const Extended& a) {
     const Unpacked x = Unpack(a);
-    if (x.zero) return std::bit_cast<double>(std::uint64_t{x.sign} << 63);
+    if (x.zero) return BitCast<double>(std::uint64_t{x.sign} << 63);
     // The weight of the double's last significand bit: 2^(exponent - 52), or 2^-1074 for
     // denormals. Round the significand to that bit.
     const std::int64_t lastBit = std::max<std::int64_t>(std::int64_t{x.exponent} - 52, -1074);
@@ -261,7 +262,7 @@ double ToDouble(const Extended& a) {
     const std::uint64_t bits = (std::uint64_t{x.sign} << 63) |
                                (static_cast<std::uint64_t>(field) << 52) |
                                (kept & ((std::uint64_t{1} << 52) - 1));
-    return std::bit_cast<double>(bits);
+    return BitCast<double>(bits);
 }
 
 double StoreAsDouble(std::int64_t value) { return ToDouble(FromInt64(value)); }

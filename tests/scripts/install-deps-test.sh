@@ -9,8 +9,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $1" >&2; exit 1; }
 
-# A PATH with only these stubs: no sudo, no apt-get, a user id that is not root, and a dpkg
-# that knows every package but clang and xvfb.
+# A PATH with only these stubs: no sudo, no apt-get, a user id that is not root, an npm, and
+# a dpkg that knows every package but clang and xvfb.
 mkdir "$work/bin"
 cat >"$work/bin/id" <<'STUB'
 #!/bin/bash
@@ -21,7 +21,8 @@ cat >"$work/bin/dpkg-query" <<'STUB'
 case ${!#} in clang|xvfb) exit 1 ;; esac
 printf 'install ok installed'
 STUB
-chmod +x "$work/bin/id" "$work/bin/dpkg-query"
+printf '#!/bin/bash\n' >"$work/bin/npm"
+chmod +x "$work/bin/id" "$work/bin/dpkg-query" "$work/bin/npm"
 
 status=0
 PATH=$work/bin /bin/bash "$script" test >"$work/out" 2>"$work/err" || status=$?

@@ -1,0 +1,162 @@
+// The Help menu by mouse and keyboard, and the About, Help and Web Site commands.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { test } from 'node:test';
+import { inflateSync } from 'node:zlib';
+import { servedPage, siteDir, solve } from './harness.mjs';
+
+const f = servedPage();
+
+const state = () => f.page.evaluate(() => ({
+  focus: document.activeElement.id,
+  menuOpen: !document.getElementById('About1Items').hidden,
+  about: document.getElementById('AboutBox').open,
+  help: document.getElementById('HelpBox').open,
+}));
+
+async function reset() {
+  for (const id of ['AboutBox', 'HelpBox']) await f.page.$eval(`#${id}`, (d) => d.close());
+  await f.page.keyboard.press('Escape');
+  await f.page.keyboard.press('Escape');
+  await f.page.focus('#Edit1');
+}
+
+test('the menu by keyboard: F10 or Alt, the arrows, Enter, Escape and F1', async () => {
+  const cases = [
+    // keys, then what the page shows
+    [['F10'], { focus: 'About1', menuOpen: false }],
+    [['F10', 'ArrowDown'], { focus: 'WebSite1', menuOpen: true }],
+    [['F10', 'ArrowDown', 'ArrowDown', 'ArrowDown'], { focus: 'HelpFile1', menuOpen: true }],
+    [['F10', 'ArrowUp'], { focus: 'HelpFile1', menuOpen: true }],
+    [['F10', 'ArrowDown', 'ArrowUp', 'ArrowUp'], { focus: 'About2', menuOpen: true }],
+    [['Alt', 'Enter'], { focus: 'WebSite1', menuOpen: true }],
+    [['Alt', 'Alt'], { focus: 'Edit1', menuOpen: false }],
+    [['F10', 'ArrowDown', 'Escape'], { focus: 'About1', menuOpen: false }],
+    [['F10', 'ArrowDown', 'Escape', 'Escape'], { focus: 'Edit1', menuOpen: false }],
+    [['F10', 'ArrowDown', 'ArrowDown', 'Enter'], { about: true, menuOpen: false }],
+    [['F10', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter'], { help: true, menuOpen: false }],
+    [['F10', 'ArrowDown', 'F1'], { help: true, menuOpen: false }],
+    [['F1'], { help: false, about: false }],  // F1 with the menu closed shows nothing
+  ];
+  for (const [keys, want] of cases) {
+    await reset();
+    for (const key of keys) await f.page.keyboard.press(key);
+    const shown = await state();
+    for (const [k, v] of Object.entries(want)) assert.equal(shown[k], v, `${keys.join(' ')}: ${k}`);
+  }
+  await reset();
+  // Leaving the menu gives the focus back to where it was.
+  for (const keys of [['F10', 'F10'], ['F10', 'ArrowDown', 'Escape', 'Escape'], ['Alt', 'Alt']]) {
+    await f.page.focus('#Edit2');
+    for (const key of keys) await f.page.keyboard.press(key);
+    assert.equal((await state()).focus, 'Edit2', keys.join(' '));
+  }
+});
+
+test('while the error box is up the menu keys do nothing, and Enter closes the box', async () => {
+  await reset();
+  await solve(f.page, '12a');
+  for (const key of ['Alt', 'ArrowDown']) await f.page.keyboard.press(key);
+  await f.page.keyboard.press('Enter');
+  const after = await f.page.evaluate(() => document.getElementById('ErrorBox').open);
+  assert.deepEqual({ ...(await state()), errorOpen: after },
+                   { focus: 'Edit1', menuOpen: false, about: false, help: false, errorOpen: false });
+});
+
+test('a click opens the menu, and a click elsewhere closes it', async () => {
+  await f.page.click('#About1');
+  assert.equal((await state()).menuOpen, true);
+  await f.page.click('#Label2');
+  assert.equal((await state()).menuOpen, false);
+});
+
+test('About shows the picture beside the page, which a click on it closes', async () => {
+  await f.page.click('#About1');
+  await f.page.click('#About2');
+  const about = await f.page.evaluate(() => {
+    const box = document.getElementById('AboutBox');
+    const image = document.getElementById('Image1');
+    const place = box.getBoundingClientRect();
+    return { open: box.open, modal: box.matches(':modal'), complete: image.complete,
+             onScreen: place.left >= 0 && place.right <= document.documentElement.clientWidth,
+             natural: [image.naturalWidth, image.naturalHeight],
+             shown: [image.getBoundingClientRect().width, image.getBoundingClientRect().height],
+             rendering: getComputedStyle(image).imageRendering };
+  });
+  assert.deepEqual(about, { open: true, modal: false, complete: true, onScreen: true, natural: [256, 333],
+                            shown: [256, 333], rendering: 'pixelated' });
+  // The page stays usable while it shows.
+  assert.equal((await solve(f.page, '100')).result, '00000000000000000000000000000000000++-0+');
+  await f.page.click('#Image1', { offset: { x: 128, y: 310 } });  // the drawn OK button
+  assert.equal((await state()).about, false);
+});
+
+test('the picture is the About bitmap, pixel for pixel', () => {
+  // Decodes both files: the PNG's palette indices and colours against the BMP's.
+  const bmp = readFileSync(new URL('../../resources/About.bmp', import.meta.url));
+  const png = readFileSync(`${siteDir}/about.png`);
+  const chunks = {};
+  for (let at = 8; at < png.length;) {
+    const size = png.readUInt32BE(at);
+    const kind = png.toString('latin1', at + 4, at + 8);
+    chunks[kind] = Buffer.concat([chunks[kind] ?? Buffer.alloc(0), png.subarray(at + 8, at + 8 + size)]);
+    at += 12 + size;
+  }
+  const [width, height] = [chunks.IHDR.readUInt32BE(0), chunks.IHDR.readUInt32BE(4)];
+  assert.deepEqual([width, height, chunks.IHDR[8], chunks.IHDR[9]], [256, 333, 8, 3]);
+  const rows = inflateSync(chunks.IDAT);
+  const pixels = bmp.readUInt32LE(10);
+  const paletteAt = 14 + bmp.readUInt32LE(14);
+  let differ = 0;
+  for (let y = 0; y < height; ++y) {
+    assert.equal(rows[y * (width + 1)], 0, 'rows are stored unfiltered');
+    for (let x = 0; x < width; ++x) {
+      const fromPng = chunks.PLTE.subarray(3 * rows[y * (width + 1) + 1 + x]).subarray(0, 3);
+      const index = bmp[pixels + (height - 1 - y) * width + x];  // bottom-up rows, 256 wide
+      const fromBmp = Buffer.from([bmp[paletteAt + 4 * index + 2], bmp[paletteAt + 4 * index + 1],
+                                   bmp[paletteAt + 4 * index]]);
+      if (!fromPng.equals(fromBmp)) ++differ;
+    }
+  }
+  assert.equal(differ, 0, `${differ} pixels differ: the build makes about.png from resources/About.bmp`);
+});
+
+test('Help File shows the guide, and its contents links jump within it', async () => {
+  await f.page.click('#About1');
+  await f.page.click('#HelpFile1');
+  assert.equal(await f.page.$eval('#HelpText h1', (h) => h.textContent), 'Morvane Number Cruncher');
+  const links = await f.page.$$eval('#HelpText a[href^="#"]', (a) => a.map((l) => l.getAttribute('href')));
+  assert.ok(links.length >= 5, 'the guide has its contents');
+  for (const href of [links.at(-1), links[1]]) {
+    await f.page.click(`#HelpText a[href="${href}"]`);
+    // At the top of the box, or as near as the end of the guide lets it come.
+    const place = await f.page.evaluate((name) => {
+      const box = document.getElementById('HelpText');
+      const target = box.querySelector(`a[name="${name}"]`);
+      return { offset: target.getBoundingClientRect().top - box.getBoundingClientRect().top,
+               atEnd: Math.abs(box.scrollTop + box.clientHeight - box.scrollHeight) < 2,
+               height: box.clientHeight };
+    }, href.slice(1));
+    assert.ok(Math.abs(place.offset) < 24 || (place.atEnd && place.offset > 0 && place.offset < place.height),
+              `${href} is at the top of the box: ${JSON.stringify(place)}`);
+  }
+  assert.equal(new URL(f.page.url()).hash, '', 'the page address stays as it was');
+  await f.page.click('#HelpBoxClose');
+  assert.equal((await state()).help, false);
+});
+
+test('Web Site opens the home page in a new tab', async () => {
+  const home = await f.page.$eval('body', (b) => b.dataset.homePage);
+  assert.match(home, /^https?:\/\//);
+  const opened = f.chromium.browser.waitForTarget((t) => t.url() === home, { timeout: 10000 });
+  await f.page.click('#About1');
+  await f.page.click('#WebSite1');
+  const target = await opened;
+  assert.notEqual(target, f.page.target());
+  await (await target.page())?.close();
+});
+
+test('nothing went beyond 127.0.0.1 from the page', () => {
+  assert.deepEqual(f.seen.requests.filter((url) => !url.startsWith(f.server.url)), []);
+  assert.deepEqual(f.seen.errors, []);
+});

@@ -1,0 +1,87 @@
+// The page without a network: the service worker's reload, and the one-file page from disk.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { pathToFileURL } from 'node:url';
+import { after, before, test } from 'node:test';
+import { closeError, launch, nativeWindow, openPage, serve, solve, webBuild } from './harness.mjs';
+
+let chromium;
+before(async () => { chromium = await launch(); });
+after(async () => { await chromium?.close(); });
+
+async function converts(page) {
+  const entries = ['100', '-$1F', '4052555153018976513'];
+  const expected = nativeWindow(entries);
+  for (const [i, entry] of entries.entries()) {
+    const { error, working, powers, result } = await solve(page, entry);
+    assert.deepEqual({ error, working, powers, result }, expected[i] && {
+      error: expected[i].error, working: expected[i].working, powers: expected[i].powers,
+      result: expected[i].result }, `entry ${entry}`);
+    if (error !== null) await closeError(page);
+  }
+}
+
+const pictureAndFonts = (page) => page.evaluate(async () => {
+  await document.fonts.ready;
+  const image = document.getElementById('Image1');
+  await image.decode().catch(() => {});
+  return { picture: [image.naturalWidth, image.naturalHeight],
+           sans: document.fonts.check('11px "Morvane Sans"'),
+           fixed: document.fonts.check('21px "Morvane Fixed"'),
+           faces: [...document.fonts].filter((f) => f.status === 'loaded').length };
+});
+
+test('after one visit, a reload with the server gone still converts', async () => {
+  const server = await serve();
+  const { page, seen } = await openPage(chromium.browser, server.url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.reload();
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+  await page.waitForSelector('html[data-ready="true"]');
+  await pictureAndFonts(page);
+
+  await server.close();
+  await page.setOfflineMode(true);
+  const asked = server.requests.length;
+  await page.reload();
+  await page.waitForSelector('html[data-ready="true"]', { timeout: 10000 });
+  await converts(page);
+  assert.deepEqual(await pictureAndFonts(page), { picture: [256, 333], sans: true, fixed: true, faces: 2 });
+  assert.equal(server.requests.length, asked, 'the offline reload reached no server');
+  assert.deepEqual(await page.evaluate(() => window.__violations), []);
+  assert.deepEqual(seen.errors, []);
+  await page.close();
+});
+
+test('the manifest parses and names icons the site has', async () => {
+  const server = await serve();
+  const { page } = await openPage(chromium.browser, server.url);
+  const manifest = await (await page.createCDPSession()).send('Page.getAppManifest');
+  assert.deepEqual(manifest.errors, []);
+  const { icons, start_url: start } = JSON.parse(manifest.data);
+  assert.equal(start, './');
+  const found = await page.evaluate((list) => Promise.all(list.map(async (icon) => {
+    const response = await fetch(icon.src);
+    return `${icon.src} ${response.status} ${response.headers.get('Content-Type')}`;
+  })), icons);
+  assert.deepEqual(found, icons.map((icon) => `${icon.src} 200 ${icon.type}`));
+  assert.ok(icons.some((icon) => icon.sizes === 'any' || Number(icon.sizes.split('x')[0]) >= 192),
+            'an icon large enough to install the app with');
+  await page.close();
+  await server.close();
+});
+
+test('the one-file page works from file:// with nothing beside it', async () => {
+  const { page, seen } = await openPage(chromium.browser, pathToFileURL(`${webBuild}/morvane.html`).href);
+  await converts(page);
+  assert.deepEqual(await pictureAndFonts(page), { picture: [256, 333], sans: true, fixed: true, faces: 2 });
+  const fetched = seen.requests.filter((url) => !url.startsWith('data:'));
+  assert.deepEqual(fetched, [pathToFileURL(`${webBuild}/morvane.html`).href], 'only the file itself');
+  const file = readFileSync(`${webBuild}/morvane.html`, 'utf8');
+  for (const licence of ['LIBERATION font software', 'License: bitstream-vera']) {
+    assert.ok(file.includes(licence), `the inlined fonts' licences travel with them: ${licence}`);
+  }
+  assert.deepEqual(await page.evaluate(() => window.__violations), []);
+  assert.deepEqual(seen.errors, []);
+  await page.close();
+});

@@ -1,0 +1,135 @@
+// The page's SOLVE command in chromium, against what the native morvane-solve writes.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { closeError, nativeWindow, readWindow, servedPage, solve } from './harness.mjs';
+
+const f = servedPage();
+
+const entries = [
+  '100', '-100', '0', '1', '-1', '$1F', '0x1F', '-$10', '+5', '007', '  42', '\t-7',
+  '9007199254740993', '4052555153018976512', '-$383D9170B85FF80B', '$7FFFFFFFFFFFFFFF',
+  '-999999999999999999', '$8000000000000000',
+  // refused before any line, and refused after the header lines
+  '   ', '12 ', '12a', '-', '9223372036854775808', '4052555153018976513', '$FFFFFFFFFFFFFFFF',
+];
+
+test('each entry shows the native lists, result and error, by Enter and by SOLVE', async () => {
+  const expected = nativeWindow(entries);
+  for (const [i, entry] of entries.entries()) {
+    const shown = await solve(f.page, entry, i % 2 ? 'click' : 'Enter');
+    const want = expected[i];
+    assert.deepEqual(shown, { entry, working: want.working, powers: want.powers,
+                              result: want.result, error: want.error }, `entry ${JSON.stringify(entry)}`);
+    if (want.error !== null) await closeError(f.page);
+  }
+  assert.ok(expected.some((w) => w.error !== null && w.working !== ''),
+            'the table holds an entry refused after its header lines');
+});
+
+test('an empty entry leaves the last output; a second SOLVE replaces it', async () => {
+  const before = await solve(f.page, '100');
+  assert.deepEqual(await solve(f.page, ''), { ...before, entry: '' });
+  await f.page.focus('#Edit1');
+  await f.page.keyboard.type('100');
+  await f.page.click('#SolveButton');
+  await f.page.click('#SolveButton');
+  assert.deepEqual(await readWindow(f.page), before, 'the lines are there once');
+});
+
+test('Enter runs SOLVE in the entry, the result and on SOLVE; not in a list or with a modifier', async () => {
+  const cases = [
+    ['#Edit1', [], true], ['#Edit2', [], true], ['#SolveButton', [], true],
+    ['#Memo1', [], false], ['#Memo2', [], false],
+    ['#Edit1', ['Control'], false], ['#Edit1', ['Shift'], false], ['#Edit2', ['Alt'], false],
+    ['#SolveButton', ['Control'], false],
+  ];
+  for (const [where, modifiers, runs] of cases) {
+    await solve(f.page, '5');
+    await f.page.$eval('#Edit1', (e) => { e.value = '7'; });
+    await f.page.focus(where);
+    for (const m of modifiers) await f.page.keyboard.down(m);
+    await f.page.keyboard.press('Enter');
+    for (const m of modifiers) await f.page.keyboard.up(m);
+    const { result } = await readWindow(f.page);
+    assert.equal(result, nativeWindow([runs ? '7' : '5'])[0].result,
+                 `${modifiers.join('+')}${modifiers.length ? '+' : ''}Enter in ${where}`);
+  }
+});
+
+test('the entry holds 19 characters, typed or pasted', async () => {
+  const context = f.chromium.browser.defaultBrowserContext();
+  await context.overridePermissions(f.server.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  await f.page.$eval('#Edit1', (e) => { e.value = ''; });
+  await f.page.focus('#Edit1');
+  await f.page.keyboard.type('-9999999999999999999');
+  assert.equal(await f.page.$eval('#Edit1', (e) => e.value), '-999999999999999999');
+
+  for (const [text, field] of [['12345678901234567890123', '1234567890123456789'],
+                               ['<img src=x onerror=alert(1)>', '<img src=x onerror=']]) {
+    await f.page.evaluate((t) => navigator.clipboard.writeText(t), text);
+    await f.page.$eval('#Edit1', (e) => { e.value = ''; });
+    await f.page.focus('#Edit1');
+    await f.page.keyboard.down('Control');
+    await f.page.keyboard.press('KeyV');
+    await f.page.keyboard.up('Control');
+    assert.equal(await f.page.$eval('#Edit1', (e) => e.value), field, `pasted ${text}`);
+  }
+});
+
+test('a hostile entry is shown as typed in the error box, and the focus comes back', async () => {
+  for (const entry of ['<img src=x onerror=', '<b>1</b>', '&amp;', '<script>1']) {
+    const shown = await solve(f.page, entry);
+    assert.equal(shown.error, `'${entry}' is not a valid integer value.`);
+    assert.equal(await f.page.$eval('#ErrorBoxText', (e) => e.childElementCount), 0, 'no markup');
+    assert.equal(await f.page.$eval('#ErrorBox .caption', (e) => e.textContent), 'Morvane');
+    await closeError(f.page);
+    assert.equal(await f.page.evaluate(() => document.activeElement.id), 'Edit1');
+  }
+  assert.deepEqual(f.seen.alerts, []);
+});
+
+test('the page asks nothing of any other address, and the policy refused nothing', async () => {
+  assert.deepEqual(f.seen.requests.filter((url) => !url.startsWith(f.server.url)), []);
+  assert.deepEqual(await f.page.evaluate(() => window.__violations), []);
+  assert.deepEqual(f.seen.errors, []);
+});
+
+test('the policy lets no inline handler or outside script run', async () => {
+  const policy = await f.page.$eval('meta[http-equiv="Content-Security-Policy"]', (m) => m.content);
+  assert.doesNotMatch(policy, /'unsafe-inline'|'unsafe-eval'|\*|https?:/);
+  const ran = await f.page.evaluate(async () => {
+    window.__ran = [];
+    document.body.insertAdjacentHTML('beforeend', '<img id="probe" src="data:," onerror="__ran.push(1)">');
+    const script = document.createElement('script');
+    script.textContent = '__ran.push(2)';
+    document.body.append(script);
+    await new Promise((done) => setTimeout(done, 200));
+    document.getElementById('probe').remove();
+    script.remove();
+    return window.__ran;
+  });
+  assert.deepEqual(ran, []);
+  const refused = await f.page.evaluate(() => window.__violations.splice(0));
+  assert.ok(refused.some((v) => v.startsWith('script-src')), `refused: ${refused}`);
+});
+
+test('the focus starts in the entry and Tab goes round as in the window', async () => {
+  await f.page.reload();
+  await f.page.waitForSelector('html[data-ready="true"]');
+  const order = [await f.page.evaluate(() => document.activeElement.id)];
+  for (let i = 0; i < 4; ++i) {
+    await f.page.keyboard.press('Tab');
+    order.push(await f.page.evaluate(() => document.activeElement.id));
+  }
+  assert.deepEqual(order, ['Edit1', 'Memo1', 'SolveButton', 'Memo2', 'Edit2']);
+});
+
+test('after SOLVE each list shows its last line', async () => {
+  await solve(f.page, '8338590849833284');  // more lines than a list shows
+  const lists = await f.page.evaluate(() => ['Memo1', 'Memo2'].map((id) => {
+    const memo = document.getElementById(id);
+    return { overflows: memo.scrollHeight > memo.clientHeight,
+             atEnd: Math.abs(memo.scrollTop + memo.clientHeight - memo.scrollHeight) <= 1 };
+  }));
+  assert.deepEqual(lists, [{ overflows: true, atEnd: true }, { overflows: true, atEnd: true }]);
+});
