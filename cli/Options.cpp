@@ -32,7 +32,12 @@ constexpr LongOption kLongOptions[] = {
     {"version", Name::Version, false},
 };
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text.substr(0, 64)) + "'"; }
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '\'');
+    quoted.append(text.substr(0, 64));
+    quoted += '\'';
+    return quoted;
+}
 
 // The long option that `name` spells out or begins, as getopt_long reads one; otherwise the
 // usage error says why not.
