@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QShortcut>
 #include <algorithm>
 
 #include "engine/morvaneunit.h"
@@ -49,6 +50,14 @@ void SubstituteDesignedFaces() {
     QFont::insertSubstitutions(QStringLiteral("Fixedsys"),
                                {QStringLiteral("DejaVu Sans Mono"),
                                 QStringLiteral("Liberation Mono"), QStringLiteral("Courier New")});
+}
+
+// Alt with a character key: the window has no access keys, so it types nothing either. Ctrl
+// and Alt together are AltGr on some systems, which types characters of its own.
+bool IsAltCharacter(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers held = key->modifiers();
+    return held.testFlag(Qt::AltModifier) && !held.testFlag(Qt::ControlModifier) &&
+           !key->text().isEmpty() && key->text().at(0).isPrint();
 }
 
 bool IsPlainEnter(const QKeyEvent* key) {
@@ -100,6 +109,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     ConnectHandler(About2, &QAction::triggered, &TForm1::About2Click);
     ConnectHandler(WebSite1, &QAction::triggered, &TForm1::WebSite1Click);
     About1->installEventFilter(this);  // F1 while the menu is open asks for help
+    // F10 opens the menu, as the system's menu key; Escape then closes it, as in any menu.
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+            [this] { MainMenu1->setActiveAction(About1->menuAction()); });
 
     Edit1->setFocus(Qt::OtherFocusReason);
     if (!morvane::Form1) morvane::Form1 = this;  // the first, the main window, is the engine's
@@ -210,6 +222,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             }
             return QMainWindow::eventFilter(watched, event);
         }
+        if (IsAltCharacter(key)) return true;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             if (IsPlainEnter(key)) Application->Guarded([&] { SolveButtonClick(watched); });
             return true;
