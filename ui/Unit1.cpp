@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include <QKeyEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <algorithm>
@@ -50,6 +51,19 @@ void SubstituteDesignedFaces() {
     QFont::insertSubstitutions(QStringLiteral("Fixedsys"),
                                {QStringLiteral("DejaVu Sans Mono"),
                                 QStringLiteral("Liberation Mono"), QStringLiteral("Courier New")});
+}
+
+// The designed place, unless part of the window would lie outside the screen's available area
+// there (a small or high-density screen): then the nearest place inside it, the size kept.
+// A window larger than the area keeps its top-left corner in it.
+void KeepInside(QWidget* window, const QRect& area) {
+    QRect frame = window->frameGeometry();
+    const QPoint designed = frame.topLeft();
+    frame.moveRight(std::min(frame.right(), area.right()));
+    frame.moveBottom(std::min(frame.bottom(), area.bottom()));
+    frame.moveLeft(std::max(frame.left(), area.left()));
+    frame.moveTop(std::max(frame.top(), area.top()));
+    if (frame.topLeft() != designed) window->move(frame.topLeft());
 }
 
 // Alt with a character key: the window has no access keys, so it types nothing either. Ctrl
@@ -210,6 +224,14 @@ void TForm1::AppendPowersLine(std::string_view line) {
 void TForm1::SetResultText(std::string_view text) {
     Edit2->setText(FromEngine(text));
     Edit2->setCursorPosition(0);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The frame's size is known once the window is shown.
+    if (placed_ || isMaximized() || isMinimized() || isFullScreen()) return;
+    placed_ = true;
+    if (const QScreen* display = screen()) KeepInside(this, display->availableGeometry());
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
