@@ -1,6 +1,7 @@
 // The floor for morvane-solve's batch work: balanced ternary by plain 64-bit integer division,
-// printing the same bytes as morvane-solve (its human format, or JSON Lines with --json) for
-// decimal entries of the exact range, one a line on standard input. No checks beyond that.
+// printing the same bytes as morvane-solve (its human format, JSON Lines with --json, or the
+// digits alone with --digits) for decimal entries of the exact range, one a line on standard
+// input. No checks beyond that.
 
 #include <array>
 #include <charconv>
@@ -27,7 +28,9 @@ void AppendNumber(std::string& out, std::uint64_t v) {
     out.append(buffer, end);
 }
 
-void Convert(std::string_view entry, bool json, bool& first, std::string& out) {
+enum class Format { Human, Json, Digits };
+
+void Convert(std::string_view entry, Format format, bool& first, std::string& out) {
     std::int64_t value = 0;
     std::from_chars(entry.data(), entry.data() + entry.size(), value);
     const bool negative = value < 0;
@@ -55,6 +58,12 @@ void Convert(std::string_view entry, bool json, bool& first, std::string& out) {
         digits[static_cast<std::size_t>(kDigits - 1 - k)] = plus ? '+' : '-';
     }
     const bool zero = terms.empty();
+    if (format == Format::Digits) {
+        const std::size_t firstDigit = digits.find_first_not_of('0');
+        out.append(zero ? "0" : std::string_view(digits).substr(firstDigit));
+        out += '\n';
+        return;
+    }
     if (zero) digits = "???";
     const std::string left0 = std::string(entry) + " =";
     std::vector<std::string> working{left0}, powerLines{left0};
@@ -70,7 +79,7 @@ void Convert(std::string_view entry, bool json, bool& first, std::string& out) {
         working.emplace_back("0");
         powerLines.emplace_back("???");
     }
-    if (json) {
+    if (format == Format::Json) {
         const auto list = [&](const std::vector<std::string>& lines) {
             out += '[';
             for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -113,7 +122,9 @@ void Convert(std::string_view entry, bool json, bool& first, std::string& out) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const bool json = argc > 1 && std::strcmp(argv[1], "--json") == 0;
+    Format format = Format::Human;
+    if (argc > 1 && std::strcmp(argv[1], "--json") == 0) format = Format::Json;
+    if (argc > 1 && std::strcmp(argv[1], "--digits") == 0) format = Format::Digits;
     std::string out;
     bool first = true;
     char line[64];
@@ -121,7 +132,7 @@ int main(int argc, char* argv[]) {
         std::string_view entry(line);
         while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r'))
             entry.remove_suffix(1);
-        Convert(entry, json, first, out);
+        Convert(entry, format, first, out);
         if (out.size() > (1 << 16)) {
             std::fwrite(out.data(), 1, out.size(), stdout);
             out.clear();

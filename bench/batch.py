@@ -34,7 +34,7 @@ def timed(command, stdin_path=None):
 
 
 report = {}
-for name, options in (("human", []), ("json", ["--json"])):
+for name, options in (("human", []), ("json", ["--json"]), ("digits", ["--digits"])):
     ours, theirs = [], []
     for _ in range(runs):
         t1, out1 = timed([solve, *options], batch)

@@ -34,6 +34,7 @@ for entry in ("8338590849833284", "9007199254740992", "100"):
     rows.append((f"SOLVE in the window, {entry}", f"{t:.3f} ms", "", "<= 0.3 ms" if entry != "100" else "",
                  t <= 0.3 if entry != "100" else None))
 for name, label, limit in (("human", "morvane-solve, 200,000 entries", 2), ("json", "morvane-solve --json, 200,000 entries", 2),
+                           ("digits", "morvane-solve --digits, 200,000 entries", 2),
                            ("one", "morvane-solve 100, whole process", 1.5)):
     b = batch[name]
     ratio = b["solve_ms"] / b["floor_ms"]

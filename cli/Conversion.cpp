@@ -1,12 +1,15 @@
 #include "cli/Conversion.h"
 
+#include <array>
 #include <cstdint>
 #include <exception>
 
 #include "cli/LineReader.h"
+#include "engine/EntryNumber.h"
 #include "engine/Errors.h"
 #include "engine/MemoryForm.h"
 #include "engine/morvaneunit.h"
+#include "engine/x87/ExtendedFloat.h"
 
 namespace morvane::cli {
 
@@ -14,15 +17,67 @@ namespace {
 
 constexpr std::size_t kDigitCount = 40;
 
-}  // namespace
-
-std::string SignificantDigits(const std::string& result) {
-    if (result == "???") return "0";
-    const std::size_t first = result.find_first_not_of('0');
-    return first == std::string::npos ? "0" : result.substr(first);
+char Spelled(char windowDigit, const DigitSet& set) {
+    return windowDigit == '+' ? set.plus : windowDigit == '-' ? set.minus : set.zero;
 }
 
-Conversion Convert(std::string entry) {
+// An upper-case letter of a set is also taken in lower case, as other tools write it.
+bool Matches(char c, char symbol) {
+    return c == symbol || (symbol >= 'A' && symbol <= 'Z' && c == symbol - 'A' + 'a');
+}
+
+// The window's digit ('+', '0', '-') that `c` spells in `set`, or 0 for none.
+char WindowDigit(char c, const DigitSet& set) {
+    if (Matches(c, set.plus)) return '+';
+    if (Matches(c, set.zero)) return '0';
+    if (Matches(c, set.minus)) return '-';
+    return 0;
+}
+
+// Balanced ternary by integer division. Within 2^53 the engine's steps are exact and its
+// result is this unique form, so this gives the engine's digits there.
+std::string ExactDigits(std::int64_t value, const DigitSet& set) {
+    if (value == 0) return std::string(1, set.zero);
+    const bool negative = value < 0;
+    std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(value) : value;
+    std::array<char, kDigitCount> digits{};
+    std::size_t first = digits.size();
+    while (m != 0) {
+        const std::uint64_t rest = m % 3;
+        m /= 3;
+        char digit = set.zero;
+        if (rest == 1) {
+            digit = negative ? set.minus : set.plus;
+        } else if (rest == 2) {
+            digit = negative ? set.plus : set.minus;
+            ++m;
+        }
+        digits[--first] = digit;
+    }
+    return std::string(digits.data() + first, digits.size() - first);
+}
+
+}  // namespace
+
+std::optional<DigitSet> FindDigitSet(std::string_view name) {
+    constexpr std::array<DigitSet, 4> kSets{
+        {{'+', '0', '-'}, {'1', '0', 'T'}, {'1', '0', 'i'}, {'1', '0', 'Z'}}};
+    for (const DigitSet& set : kSets)
+        if (name.size() == 3 && name[0] == set.plus && name[1] == set.zero && name[2] == set.minus)
+            return set;
+    return std::nullopt;
+}
+
+std::string SignificantDigits(const std::string& result, const DigitSet& set) {
+    if (result == "???") return std::string(1, set.zero);
+    const std::size_t first = result.find_first_not_of('0');
+    if (first == std::string::npos) return std::string(1, set.zero);
+    std::string digits = result.substr(first);
+    for (char& d : digits) d = Spelled(d, set);
+    return digits;
+}
+
+Conversion Convert(std::string entry, const DigitSet& set) {
     MemoryForm form(entry);
     Conversion c{std::move(entry), {}, {}, {}, {}, {}};
     if (!c.entry.empty()) {  // the SOLVE command does nothing for an empty entry
@@ -31,6 +86,9 @@ Conversion Convert(std::string entry) {
         } catch (const EConvertError& e) {
             c.error = ReportText(e.Message());
             c.errorQuotesEntry = true;
+        } catch (const EInvalidOp& e) {
+            c.error = ReportText(e.Message());
+            c.beyondLargest = true;
         } catch (const Exception& e) {
             c.error = ReportText(e.Message());
         }
@@ -38,7 +96,22 @@ Conversion Convert(std::string entry) {
     c.working = std::move(form.working);
     c.powers = std::move(form.powers);
     c.result = std::move(form.result);
-    if (c.result) c.digits = SignificantDigits(*c.result);
+    if (c.result) c.digits = SignificantDigits(*c.result, set);
+    return c;
+}
+
+Conversion ConvertDigitsOnly(std::string entry, const DigitSet& set) {
+    std::int64_t value = 0;
+    try {
+        if (!entry.empty()) value = ParseEntryNumber(entry);
+    } catch (const EConvertError&) {
+        return Convert(std::move(entry), set);
+    }
+    if (entry.empty() || value < -x87::kLargestExactInteger || value > x87::kLargestExactInteger)
+        return Convert(std::move(entry), set);
+    Conversion c;
+    c.entry = std::move(entry);
+    c.digits = ExactDigits(value, set);
     return c;
 }
 
@@ -51,13 +124,17 @@ Conversion TooLong(std::size_t number) {
     return c;
 }
 
-Conversion ConvertFromTernary(std::string entry) {
+Conversion ConvertFromTernary(std::string entry, const DigitSet& set) {
     Conversion c{std::move(entry), {}, {}, {}, {}, {}};
     if (c.entry.empty()) return c;
     const std::string& text = c.entry;
-    const bool zeroMark = text == "???";
-    if (!zeroMark &&
-        (text.size() > kDigitCount || text.find_first_not_of("+0-") != std::string::npos)) {
+    // The window's own zero belongs to its own set.
+    const bool zeroMark = text == "???" && set.plus == '+';
+    std::string digits = zeroMark ? std::string("0") : text;  // in the window's set
+    bool valid = zeroMark || text.size() <= kDigitCount;
+    for (std::size_t i = 0; valid && !zeroMark && i < digits.size(); ++i)
+        valid = (digits[i] = WindowDigit(text[i], set)) != 0;
+    if (!valid) {
         c.error = ReportText("'" + text + "' is not a valid balanced-ternary number");
         c.errorQuotesEntry = true;
         return c;
@@ -67,11 +144,11 @@ Conversion ConvertFromTernary(std::string entry) {
     // 40 digits reach (3^40 - 1) / 2, well inside 64 bits; so does every partial sum.
     std::int64_t value = 0;
     std::int64_t power = 1;
-    for (std::size_t i = 1; i < text.size() && !zeroMark; ++i) power *= 3;
-    for (std::size_t i = 0; i < text.size() && !zeroMark; ++i) {
-        const std::size_t k = text.size() - 1 - i;
-        if (text[i] != '0') {
-            const bool plus = text[i] == '+';
+    for (std::size_t i = 1; i < digits.size(); ++i) power *= 3;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        const std::size_t k = digits.size() - 1 - i;
+        if (digits[i] != '0') {
+            const bool plus = digits[i] == '+';
             value += plus ? power : -power;
             c.working.push_back((plus ? " + " : " - ") + std::to_string(power));
             c.powers.push_back((plus ? " + 3^" : " - 3^") +
@@ -84,7 +161,7 @@ Conversion ConvertFromTernary(std::string entry) {
         c.powers.push_back("???");
     }
     c.result = std::to_string(value);
-    c.digits = SignificantDigits(zeroMark ? std::string("0") : text);
+    c.digits = SignificantDigits(digits, set);
     return c;
 }
 

@@ -2,9 +2,21 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace morvane::cli {
+
+// The characters that stand for the digits +1, 0 and -1.
+struct DigitSet {
+    char plus = '+';
+    char zero = '0';
+    char minus = '-';
+};
+
+// The sets on offer, named by their three characters: "+0-" (the window's), "10T", "10i" and
+// "10Z"; nothing for any other name.
+std::optional<DigitSet> FindDigitSet(std::string_view name);
 
 // One entry's conversion, as the window would show it.
 struct Conversion {
@@ -16,22 +28,27 @@ struct Conversion {
     std::optional<std::string> error;   // the error report's text
     bool errorQuotesEntry = false;      // the text already shows the entry
     bool entryWithheld = false;         // too long to be held: `entry` is empty
+    bool beyondLargest = false;         // refused for its magnitude
     bool failed() const { return error.has_value(); }
 };
 
 // The window's SOLVE command on `entry`: nothing for an empty entry, otherwise the engine's
-// conversion or its error.
-Conversion Convert(std::string entry);
+// conversion or its error. `digits` is spelled in `set`; the lines and `result` are the
+// window's.
+Conversion Convert(std::string entry, const DigitSet& set = {});
 
-// The other way: `entry` holds 1 to 40 balanced-ternary digits ("+", "0", "-"), or the
-// window's zero "???"; the result is its decimal value, and the lists show its terms as the
-// forward conversion writes them.
-Conversion ConvertFromTernary(std::string entry);
+// What Convert gives of `entry` but its lines and result: the same digits or error.
+Conversion ConvertDigitsOnly(std::string entry, const DigitSet& set = {});
+
+// The other way: `entry` holds 1 to 40 balanced-ternary digits of `set` (a letter also in
+// lower case), or in the window's set its zero "???"; the result is its decimal value, and
+// the lists show its terms as the forward conversion writes them.
+Conversion ConvertFromTernary(std::string entry, const DigitSet& set = {});
 
 // An entry refused for its length; `number` is its line or argument number.
 Conversion TooLong(std::size_t number);
 
-// The significant digits of a 40-digit result ("0" for zero).
-std::string SignificantDigits(const std::string& result);
+// The significant digits of a 40-digit result ("0" for zero), spelled in `set`.
+std::string SignificantDigits(const std::string& result, const DigitSet& set = {});
 
 }  // namespace morvane::cli

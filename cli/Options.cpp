@@ -1,5 +1,7 @@
 #include "cli/Options.h"
 
+#include <optional>
+
 #include "cli/LineReader.h"
 
 namespace morvane::cli {
@@ -13,21 +15,61 @@ bool LooksLikeOption(std::string_view arg) {
     return arg.size() >= 2 && arg[0] == '-' && (arg[1] == '-' || IsLetter(arg[1]));
 }
 
+enum class Name { Json, Digits, FromTernary, Symbols, Help, Version };
+
+struct LongOption {
+    std::string_view name;
+    Name id;
+    bool takesValue;
+};
+
+constexpr LongOption kLongOptions[] = {
+    {"json", Name::Json, false},
+    {"digits", Name::Digits, false},
+    {"from-ternary", Name::FromTernary, false},
+    {"symbols", Name::Symbols, true},
+    {"help", Name::Help, false},
+    {"version", Name::Version, false},
+};
+
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '\'');
+    quoted.append(text.substr(0, 64));
+    quoted += '\'';
+    return quoted;
+}
+
+// The long option that `name` spells out or begins, as getopt_long reads one; otherwise the
+// usage error says why not.
+const LongOption* FindLongOption(std::string_view name, std::string& error) {
+    const LongOption* found = nullptr;
+    int matches = 0;
+    std::string candidates;
+    for (const LongOption& o : kLongOptions) {
+        if (o.name == name) return &o;
+        if (!name.empty() && o.name.starts_with(name)) {
+            found = &o;
+            ++matches;
+            candidates += " '--" + std::string(o.name) + "'";
+        }
+    }
+    if (matches == 1) return found;
+    const std::string shown = Quoted("--" + std::string(name));
+    error = matches == 0 ? "unknown option " + shown
+                         : "option " + shown + " is ambiguous; possibilities:" + candidates;
+    return nullptr;
+}
+
 }  // namespace
 
 ParsedOptions ParseOptions(int argc, const char* const argv[]) {
     ParsedOptions parsed;
     Options& o = parsed.options;
     bool formatChosen = false;
-    const auto chooseFormat = [&](Format format) {
-        if (formatChosen && o.format != format) {
-            parsed.action = Action::UsageError;
-            parsed.error = "--json and --digits cannot be used together";
-            return false;
-        }
-        formatChosen = true;
-        o.format = format;
-        return true;
+    const auto fail = [&](std::string error) {
+        parsed.action = Action::UsageError;
+        parsed.error = std::move(error);
+        return parsed;
     };
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -35,22 +77,54 @@ ParsedOptions ParseOptions(int argc, const char* const argv[]) {
         if (!optionsEnded && LooksLikeOption(arg)) {
             if (arg == "--") {
                 optionsEnded = true;
-            } else if (arg == "--json") {
-                if (!chooseFormat(Format::Json)) return parsed;
-            } else if (arg == "--digits") {
-                if (!chooseFormat(Format::Digits)) return parsed;
-            } else if (arg == "--from-ternary") {
-                o.fromTernary = true;
-            } else if (arg == "--help" || arg == "-h") {
+                continue;
+            }
+            if (arg == "-h") {
                 parsed.action = Action::Usage;
                 return parsed;
-            } else if (arg == "--version") {
-                parsed.action = Action::Version;
-                return parsed;
-            } else {
-                parsed.action = Action::UsageError;
-                parsed.error = "unknown option '" + std::string(arg.substr(0, 64)) + "'";
-                return parsed;
+            }
+            if (arg[1] != '-') return fail("unknown option " + Quoted(arg));
+            const std::string_view body = arg.substr(2);
+            const std::size_t equals = body.find('=');
+            std::string error;
+            const LongOption* option = FindLongOption(body.substr(0, equals), error);
+            if (!option) return fail(error);
+            const std::string full = "--" + std::string(option->name);
+            std::optional<std::string_view> value;
+            if (equals != std::string_view::npos) value = body.substr(equals + 1);
+            if (value && !option->takesValue)
+                return fail("option " + Quoted(full) + " takes no value");
+            if (!value && option->takesValue) {
+                if (i + 1 == argc) return fail("option " + Quoted(full) + " needs a value");
+                value = argv[++i];
+            }
+            switch (option->id) {
+                case Name::Json:
+                case Name::Digits: {
+                    const Format format = option->id == Name::Json ? Format::Json : Format::Digits;
+                    if (formatChosen && o.format != format)
+                        return fail("--json and --digits cannot be used together");
+                    formatChosen = true;
+                    o.format = format;
+                    break;
+                }
+                case Name::FromTernary:
+                    o.fromTernary = true;
+                    break;
+                case Name::Symbols: {
+                    const std::optional<DigitSet> set = FindDigitSet(*value);
+                    if (!set)
+                        return fail("unknown digit set " + Quoted(*value) +
+                                    " (choose +0-, 10T, 10i or 10Z)");
+                    o.symbols = *set;
+                    break;
+                }
+                case Name::Help:
+                    parsed.action = Action::Usage;
+                    return parsed;
+                case Name::Version:
+                    parsed.action = Action::Version;
+                    return parsed;
             }
             continue;
         }

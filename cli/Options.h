@@ -5,29 +5,37 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/Conversion.h"
 #include "cli/Output.h"
 
 namespace morvane::cli {
 
 inline constexpr std::string_view kUsage =
     "Usage: morvane-solve [OPTION]... [--] [ENTRY]...\n"
-    "Converts whole numbers, decimal or hexadecimal ($1F, 0x1F), into balanced ternary and\n"
-    "shows the working. With no ENTRY, reads one entry per line from standard input.\n"
+    "Converts whole numbers, decimal or hexadecimal ($1F, 0x1F), into balanced\n"
+    "ternary and shows the working. With no ENTRY, reads one entry per line from\n"
+    "standard input.\n"
     "\n"
     "  --json          print one JSON object per entry (JSON Lines)\n"
-    "  --digits        print only the balanced-ternary digits, one line per entry\n"
-    "  --from-ternary  read each entry as balanced-ternary digits (+, 0, -; at most 40)\n"
-    "                  and convert it to decimal; \"?\?\?\" is zero\n"
+    "  --digits        print only the digits, one line per entry; with\n"
+    "                  --from-ternary, only the decimal value\n"
+    "  --from-ternary  read each entry as balanced-ternary digits (at most 40) and\n"
+    "                  convert it to decimal; \"?\?\?\" is zero\n"
+    "  --symbols=SET   the digits for +1, 0 and -1, in output and in --from-ternary\n"
+    "                  entries: +0- (the default), 10T, 10i or 10Z; t and z are\n"
+    "                  read as T and Z\n"
     "  -h, --help      show this help and exit\n"
     "  --version       show the version and exit\n"
     "  --              treat every later argument as an entry\n"
     "\n"
-    "Hexadecimal is read as a 64-bit bit pattern: $FFFFFFFFFFFFFFFF is -1. Arguments such as\n"
-    "-5, -$10 and -0x1F are entries; digits that begin with \"--\" come after \"--\". An entry\n"
+    "A long option may be shortened to any prefix that names only it (--js).\n"
+    "Hexadecimal is read as a 64-bit bit pattern: $FFFFFFFFFFFFFFFF is -1. The\n"
+    "largest magnitude converted is 4052555153018976512. Arguments such as -5, -$10\n"
+    "and -0x1F are entries; digits that begin with \"--\" come after \"--\". An entry\n"
     "may be at most 4096 characters long.\n"
     "\n"
-    "Exit status: 0 if every conversion succeeded, 1 if any failed, 2 for a usage error or\n"
-    "trouble reading or writing.\n";
+    "Exit status: 0 if every conversion succeeded, 1 if any failed, 2 for a usage\n"
+    "error or trouble reading or writing.\n";
 
 struct Entry {
     std::string text;
@@ -38,6 +46,7 @@ struct Entry {
 struct Options {
     Format format = Format::Human;
     bool fromTernary = false;
+    DigitSet symbols;
     std::vector<Entry> entries;
 };
 

@@ -97,8 +97,8 @@ void AppendJson(std::string& out, const Conversion& c) {
     out += "}\n";
 }
 
-void AppendDigits(std::string& out, const Conversion& c) {
-    if (c.digits) out += *c.digits;
+void AppendLine(std::string& out, const std::optional<std::string>& line) {
+    if (line) out += *line;
     out += '\n';
 }
 
@@ -109,6 +109,7 @@ std::string FailureLine(const Conversion& c) {
         line += ": ";
     }
     AppendPrintable(line, c.error.value_or(std::string()));
+    if (c.beyondLargest) line += " The largest magnitude converted is 4052555153018976512.";
     line += '\n';
     return line;
 }

@@ -12,7 +12,8 @@ enum class Format { Human, Json, Digits };
 // a blank line must part it from the one before.
 void AppendHuman(std::string& out, const Conversion& c, bool& first);
 void AppendJson(std::string& out, const Conversion& c);
-void AppendDigits(std::string& out, const Conversion& c);
+// `line` and a newline, or the newline alone.
+void AppendLine(std::string& out, const std::optional<std::string>& line);
 
 // The line standard error shows for a failed conversion, terminal-safe.
 std::string FailureLine(const Conversion& c);

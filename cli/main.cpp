@@ -52,7 +52,13 @@ public:
     bool Run(std::string entry) {
         Conversion c;
         try {
-            c = options_.fromTernary ? ConvertFromTernary(entry) : Convert(entry);
+            const DigitSet& set = options_.symbols;
+            if (options_.fromTernary)
+                c = ConvertFromTernary(entry, set);
+            else if (options_.format == Format::Digits)
+                c = ConvertDigitsOnly(entry, set);
+            else
+                c = Convert(entry, set);
         } catch (const std::exception& e) {
             c = Failed(std::move(entry), e.what());
         } catch (...) {
@@ -75,7 +81,8 @@ private:
                 AppendJson(buffer, c);
                 return out_.FlushIfFull();
             case Format::Digits:
-                AppendDigits(buffer, c);
+                // The other way round the converted value is the decimal one.
+                AppendLine(buffer, options_.fromTernary ? c.result : c.digits);
                 break;
             case Format::Human:
                 AppendHuman(buffer, c, first_);

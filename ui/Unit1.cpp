@@ -1,7 +1,9 @@
 #include "ui/Unit1.h"
 
 #include <QKeyEvent>
+#include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <algorithm>
 
 #include "engine/morvaneunit.h"
@@ -49,6 +51,27 @@ void SubstituteDesignedFaces() {
     QFont::insertSubstitutions(QStringLiteral("Fixedsys"),
                                {QStringLiteral("DejaVu Sans Mono"),
                                 QStringLiteral("Liberation Mono"), QStringLiteral("Courier New")});
+}
+
+// The designed place, unless part of the window would lie outside the screen's available area
+// there (a small or high-density screen): then the nearest place inside it, the size kept.
+// A window larger than the area keeps its top-left corner in it.
+void KeepInside(QWidget* window, const QRect& area) {
+    QRect frame = window->frameGeometry();
+    const QPoint designed = frame.topLeft();
+    frame.moveRight(std::min(frame.right(), area.right()));
+    frame.moveBottom(std::min(frame.bottom(), area.bottom()));
+    frame.moveLeft(std::max(frame.left(), area.left()));
+    frame.moveTop(std::max(frame.top(), area.top()));
+    if (frame.topLeft() != designed) window->move(frame.topLeft());
+}
+
+// Alt with a character key: the window has no access keys, so it types nothing either. Ctrl
+// and Alt together are AltGr on some systems, which types characters of its own.
+bool IsAltCharacter(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers held = key->modifiers();
+    return held.testFlag(Qt::AltModifier) && !held.testFlag(Qt::ControlModifier) &&
+           !key->text().isEmpty() && key->text().at(0).isPrint();
 }
 
 bool IsPlainEnter(const QKeyEvent* key) {
@@ -100,6 +123,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     ConnectHandler(About2, &QAction::triggered, &TForm1::About2Click);
     ConnectHandler(WebSite1, &QAction::triggered, &TForm1::WebSite1Click);
     About1->installEventFilter(this);  // F1 while the menu is open asks for help
+    // F10 opens the menu, as the system's menu key; Escape then closes it, as in any menu.
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+            [this] { MainMenu1->setActiveAction(About1->menuAction()); });
 
     Edit1->setFocus(Qt::OtherFocusReason);
     if (!morvane::Form1) morvane::Form1 = this;  // the first, the main window, is the engine's
@@ -200,6 +226,14 @@ void TForm1::SetResultText(std::string_view text) {
     Edit2->setCursorPosition(0);
 }
 
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The frame's size is known once the window is shown.
+    if (placed_ || isMaximized() || isMinimized() || isFullScreen()) return;
+    placed_ = true;
+    if (const QScreen* display = screen()) KeepInside(this, display->availableGeometry());
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -210,6 +244,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             }
             return QMainWindow::eventFilter(watched, event);
         }
+        if (IsAltCharacter(key)) return true;
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             if (IsPlainEnter(key)) Application->Guarded([&] { SolveButtonClick(watched); });
             return true;

@@ -46,11 +46,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // While the SOLVE command runs, the lines it writes are collected and, at its end, become
     // the lists' whole text in one go: nothing is shown in between, and a list lays out each
     // piece of text it is given.
+    bool placed_ = false;  // kept inside the screen at the first show
     bool collectingLines_ = false;
     QString workingLines_;  // each line ended by '\n'
     QString powersLines_;

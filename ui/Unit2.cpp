@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QHideEvent>
 #include <QMouseEvent>
+#include <QtMath>
+#include <algorithm>
 
 #include "platform/Application.h"
 
@@ -11,10 +13,27 @@ QPointer<TForm2> Form2;
 namespace {
 constexpr QPoint kDesignedPosition(192, 107);
 constexpr QSize kDesignedClientSize(257, 337);
+
+// The picture for a screen of `ratio` device pixels to the pixel: at a whole ratio every
+// pixel becomes a square of device pixels, where Qt would smooth it. Every About window
+// shares the one copy.
+QPixmap PixelForPixel(const QPixmap& picture, qreal ratio) {
+    const int factor = std::max(1, qCeil(ratio - 0.01));
+    if (factor == 1) return picture;
+    static QPixmap* const scaled = new QPixmap;  // kept to the end, past the application
+    if (scaled->devicePixelRatio() != factor) {
+        *scaled =
+            picture.scaled(picture.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        scaled->setDevicePixelRatio(factor);
+    }
+    return *scaled;
+}
+
 }  // namespace
 
 TForm2::TForm2(QWidget* owner) : QWidget(owner, Qt::Window) {
     setupUi(this);
+    Image1->setPixmap(PixelForPixel(Image1->pixmap(), devicePixelRatioF()));
     resize(kDesignedClientSize);
     move(kDesignedPosition);
     Image1->installEventFilter(this);

@@ -226,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
              "1 =     1 =\n"
              " + 1     + 3^0\n"
              "Result: 000000000000000000000000000000000000000+\n",
-             "morvane-solve: 4052555153018976513: Invalid floating point operation.\n"
+             "morvane-solve: 4052555153018976513: Invalid floating point operation. The largest "
+             "magnitude converted is 4052555153018976512.\n"
              "morvane-solve: '12a' is not a valid integer value.\n"},
         Case{"control_characters_escaped_for_people",
              {"\x1b[31m\r"},
@@ -277,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
               "00000000000000000000000000000000000++-0+"},
              "",
              0,
-             std::string(40, '+') + "\n" + std::string(40, '-') + "\n++-0+\n",
+             "6078832729528464400\n-6078832729528464400\n100\n",
              ""},
         Case{"from_ternary_for_people",
              {"--from-ternary", "+-"},
@@ -296,6 +297,81 @@ INSTANTIATE_TEST_SUITE_P(
                  "' is not a valid balanced-ternary number.\n"
                  "morvane-solve: ' +' is not a valid balanced-ternary number.\n"
                  "morvane-solve: '?\?' is not a valid balanced-ternary number.\n"},
+        Case{"from_ternary_digits_are_the_decimal_value",
+             {"--from-ternary", "--digits", "++-0+", "???", "0000", "12", "--", "--+0-",
+              "00000000000000000000000000000000000++-0+"},
+             "",
+             1,
+             "100\n0\n0\n\n-100\n100\n",
+             "morvane-solve: '12' is not a valid balanced-ternary number.\n"},
+        Case{"symbols_spell_the_digits",
+             {"--digits", "--symbols=10T", "100", "-100", "0", "$FFFFFFFFFFFFFFFF",
+              "-9007199254740992"},
+             "",
+             0,
+             "11T01\nTT10T\n0\nT\nT11011T1T110110111001TTT00T11TT1111\n",
+             ""},
+        Case{"symbols_reach_json_digits_alone",
+             {"--json", "--symbols", "10Z", "5"},
+             "",
+             0,
+             R"({"entry": "5", "working": ["5 =", " + 9", " - 3", " - 1"], )"
+             R"("powers": ["5 =", " + 3^2", " - 3^1", " - 3^0"], )"
+             R"("result": "0000000000000000000000000000000000000+--", "digits": "1ZZ", )"
+             R"("error": null})"
+             "\n",
+             ""},
+        Case{"symbols_read_by_from_ternary",
+             {"--from-ternary", "--json", "--symbols=10Z", "1z0", "???", "+-"},
+             "",
+             1,
+             R"({"entry": "1z0", "working": ["1z0 =", " + 9", " - 3"], )"
+             R"("powers": ["1z0 =", " + 3^2", " - 3^1"], "result": "6", "digits": "1Z0", )"
+             R"("error": null})"
+             "\n"
+             R"({"entry": "???", "working": [], "powers": [], "result": null, "digits": null, )"
+             R"("error": "'???' is not a valid balanced-ternary number."})"
+             "\n"
+             R"({"entry": "+-", "working": [], "powers": [], "result": null, "digits": null, )"
+             R"("error": "'+-' is not a valid balanced-ternary number."})"
+             "\n",
+             ""},
+        Case{"symbols_lower_case_only_for_capitals",
+             {"--from-ternary", "--digits", "--symbols=10T", "1T", "1t", "1TT0", "1i"},
+             "",
+             1,
+             "2\n2\n15\n\n",
+             "morvane-solve: '1i' is not a valid balanced-ternary number.\n"},
+        Case{"symbols_i_is_lower_case_only",
+             {"--from-ternary", "--digits", "--symbols=10i", "1i", "1I"},
+             "",
+             1,
+             "2\n\n",
+             "morvane-solve: '1I' is not a valid balanced-ternary number.\n"},
+        Case{"long_option_prefixes",
+             {"--dig", "--s", "10T", "--fr", "1T1", "--sym=10T", "1t"},
+             "",
+             0,
+             "7\n2\n",
+             ""},
+        Case{"symbols_unknown_set",
+             {"--symbols=+0T", "1"},
+             "",
+             2,
+             "",
+             "morvane-solve: unknown digit set '+0T' (choose +0-, 10T, 10i or 10Z)\n" + kUsageHint},
+        Case{"symbols_without_a_set",
+             {"1", "--symbols"},
+             "",
+             2,
+             "",
+             "morvane-solve: option '--symbols' needs a value\n" + kUsageHint},
+        Case{"option_without_a_value_given_one",
+             {"--js=yes", "1"},
+             "",
+             2,
+             "",
+             "morvane-solve: option '--json' takes no value\n" + kUsageHint},
         Case{"unknown_long_option",
              {"100", "--jsn"},
              "",
@@ -355,16 +431,20 @@ INSTANTIATE_TEST_SUITE_P(
              ""}));
 
 TEST(Cli, HelpAndVersion) {
-    for (const char* option : {"--help", "-h"}) {
+    for (const char* option : {"--help", "-h", "--he"}) {
         const Outcome help = RunTool({"100", option, "--jsn"});
         EXPECT_EQ(help.out.rfind("Usage: morvane-solve", 0), 0u) << option;
-        for (const char* mentioned : {"--json", "--digits", "--from-ternary", "--version",
-                                      "Exit status: 0", "1 if any failed", "2 for a usage"})
+        for (const char* mentioned :
+             {"--json", "--digits", "--from-ternary", "--symbols=SET", "10T, 10i or 10Z",
+              "--version", "Exit status: 0", "1 if any failed", "2 for a usage"})
             EXPECT_NE(help.out.find(mentioned), std::string::npos) << mentioned;
+        for (const std::string& line : Lines(help.out))
+            EXPECT_LE(line.size(), 80u) << "wider than a terminal: " << line;
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.err, "");
     }
-    EXPECT_EQ(RunTool({"--version"}).out.rfind("morvane-solve ", 0), 0u);
+    for (const char* option : {"--version", "--v"})
+        EXPECT_EQ(RunTool({option}).out.rfind("morvane-solve ", 0), 0u) << option;
 }
 
 TEST(Cli, IoFaultsAreReportedNeverSuccess) {
@@ -427,15 +507,18 @@ TEST(Cli, MemoryAndOutputStayBoundedWhateverTheInput) {
     EXPECT_LT(measuredKb, limitKb) << "peak RSS " << o.maxRssKb << " kB";
 }
 
-// Every entry of the exact range comes back from its digits.
-TEST(Cli, FromTernaryOfDigitsGivesTheEntryBack) {
+// Entries of every bit length up to the largest converted, either sign, and the edges of the
+// exact range.
+std::vector<std::int64_t> EntriesOfEveryLength() {
     std::mt19937_64 random(20261218);
     std::vector<std::int64_t> entries{0,
                                       1,
                                       -1,
+                                      9007199254740991,
                                       9007199254740992,
                                       -9007199254740992,
                                       9007199254740993,
+                                      -9007199254740993,
                                       4052555153018976512,
                                       -4052555153018976512,
                                       1350851717672992089};
@@ -446,6 +529,35 @@ TEST(Cli, FromTernaryOfDigitsGivesTheEntryBack) {
             entries.push_back(i % 2 ? -v : v);
         }
     }
+    return entries;
+}
+
+// --digits takes a shorter way than the whole conversion; it must print the very digits that
+// the whole conversion gives (JSON `digits`), spelled in any set, whatever the entry's form.
+TEST(Cli, DigitsAloneAreTheWholeConversionsDigits) {
+    std::string input =
+        "$FFFFFFFFFFFFFFFF\n -5\n+0\n-0\n007\n0x1f\n-$20000000000000\n"
+        "$20000000000001\n12a\n\n4052555153018976513\n";
+    for (const std::int64_t e : EntriesOfEveryLength()) input += std::to_string(e) + "\n";
+    for (const char* set : {"+0-", "10T"}) {
+        const std::string symbols = std::string("--symbols=") + set;
+        const Outcome digits = RunTool({"--digits", symbols}, input);
+        const Outcome json = RunTool({"--json", symbols}, input);
+        EXPECT_EQ(digits.status, 1) << digits.err;
+        const std::vector<std::string> shown = Lines(digits.out);
+        const std::vector<std::string> records = Lines(json.out);
+        ASSERT_EQ(shown.size(), records.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const std::string wanted =
+                shown[i].empty() ? R"("digits": null)" : R"("digits": ")" + shown[i] + "\"";
+            EXPECT_NE(records[i].find(wanted), std::string::npos) << set << ": " << records[i];
+        }
+    }
+}
+
+// Every entry of the exact range comes back from its digits.
+TEST(Cli, FromTernaryOfDigitsGivesTheEntryBack) {
+    const std::vector<std::int64_t> entries = EntriesOfEveryLength();
     std::string input;
     for (const std::int64_t e : entries) input += std::to_string(e) + "\n";
     const Outcome digits = RunTool({"--digits"}, input);

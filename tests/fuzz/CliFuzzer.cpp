@@ -277,6 +277,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // The engine is the other target's business: one of its conversions per input
             // keep this one fast.
             c = fromTernary || index >= 1 ? ConvertFromTernary(line) : Convert(line);
+            if (!fromTernary && index == 0) {
+                // --digits takes a shorter way, which must end in the same digits or error.
+                const Conversion digitsOnly = ConvertDigitsOnly(line);
+                Check(digitsOnly.digits == c.digits && digitsOnly.error == c.error);
+            }
         }
         std::string json;
         AppendJson(json, c);

@@ -32,7 +32,14 @@ desktop=$share/applications/$appId.desktop
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
 [[ -z $out ]] || fail "desktop-file-validate: $out"
 grep -qx "Icon=$appId" "$desktop" && grep -qx "StartupWMClass=$appId" "$desktop" &&
-  grep -qx 'Exec=Morvane' "$desktop" || fail "desktop entry: $(cat "$desktop")"
+  grep -qx 'Exec=Morvane' "$desktop" && grep -qx 'StartupNotify=true' "$desktop" ||
+  fail "desktop entry: $(cat "$desktop")"
+[[ -x $prefix/bin/morvane && $(readlink "$prefix/bin/morvane") == Morvane ]] ||
+  fail "no bin/morvane -> Morvane"
+[[ -f $share/man/man1/morvane.1.gz ]] || fail "no manual page for morvane"
+# Debian 12's AppStream reads the developer from <developer_name> alone.
+grep -q '<developer_name>The Morvane developers</developer_name>' \
+  "$share/metainfo/$appId.metainfo.xml" || fail "no <developer_name>"
 out=$(appstreamcli validate --pedantic --no-net --format=yaml "$share/metainfo/$appId.metainfo.xml" 2>&1) ||
   fail "appstreamcli: $out"
 grep -qE 'severity: (error|warning)' <<<"$out" && fail "appstreamcli: $out"

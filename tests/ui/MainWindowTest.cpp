@@ -250,6 +250,32 @@ private slots:
         QCOMPARE(form()->Edit2->text(), QString(37, '0') + "+--");
     }
 
+    // No control has an access key, so Alt with a letter or digit types nothing either; the
+    // same keys without Alt still type.
+    void altWithACharacterTypesNothing() {
+        form()->Edit1->setText(QStringLiteral("12"));
+        for (const Qt::Key key : {Qt::Key_H, Qt::Key_A, Qt::Key_5, Qt::Key_Minus})
+            QTest::keyClick(form()->Edit1, key, Qt::AltModifier);
+        QTest::keyClick(form()->Edit1, Qt::Key_H, Qt::AltModifier | Qt::ShiftModifier);
+        QCOMPARE(form()->Edit1->text(), QStringLiteral("12"));
+        QVERIFY(!form()->About1->isVisible());
+        QTest::keyClick(form()->Edit1, Qt::Key_3);
+        QCOMPARE(form()->Edit1->text(), QStringLiteral("123"));
+    }
+
+    void f10OpensTheHelpMenuAndEscapeClosesIt() {
+        QTest::keyClick(form()->Edit1, Qt::Key_F10);
+        QTRY_VERIFY(form()->About1->isVisible());
+        QCOMPARE(QApplication::activePopupWidget(), form()->About1);
+        QCOMPARE(form()->MainMenu1->activeAction(), form()->About1->menuAction());
+        QTest::keyClick(form()->About1, Qt::Key_Escape);
+        QTRY_VERIFY(!form()->About1->isVisible());
+        QVERIFY(form()->isVisible());
+        // A second Escape leaves the menu bar for the field the menu was opened from.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::focusWidget(), form()->Edit1);
+    }
+
     void tabOrderAndSelection() {
         Enter("13");
         form()->Edit1->setFocus();
