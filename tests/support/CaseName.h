@@ -71,7 +71,10 @@ inline std::string CaseName(std::string_view text) {
         name += word;
         lastWasWord = true;
     }
-    return name.empty() ? "empty" : name;
+    if (name.empty()) return "empty";
+    // A name of digits alone would read as the row's index.
+    if (name.find_first_not_of("0123456789") == std::string::npos) return "decimal_" + name;
+    return name;
 }
 
 }  // namespace morvane::test
