@@ -85,22 +85,19 @@ double StoredDifference(double v, int k, int direction) {
     return StoreAsDouble(RoundToInt64(difference));
 }
 
-// The half-range bound (RawPowerOfThree(n) - 1) / 2, rounded to a 64-bit integer, depends on n
-// alone: the model works it out once for each n and the steps look it up.
+// The half-range bound (RawPowerOfThree(n) - 1) / 2, rounded to a 64-bit integer, worked out
+// once for each n.
 std::int64_t HalfRangeBound(int n) {
-    static const std::array<std::int64_t, kLargestExponent + 1> bounds = [] {
-        std::array<std::int64_t, kLargestExponent + 1> table{};
-        for (int k = 0; k <= kLargestExponent; ++k)
-            table.at(static_cast<std::size_t>(k)) = RoundToInt64(Half(RawPowerOfThree(k) - One()));
-        return table;
-    }();
-    return bounds.at(static_cast<std::size_t>(n));
+    static std::array<std::optional<std::int64_t>, kLargestExponent + 1> bounds;
+    std::optional<std::int64_t>& bound = bounds.at(static_cast<std::size_t>(n));
+    if (!bound) bound = RoundToInt64(Half(RawPowerOfThree(n) - One()));
+    return *bound;
 }
 
 // A term 3^k that leaves a remainder: write it and take it off the magnitude in Value.
 void TakeTerm(Sign sign, double k, std::int64_t position) {
     const auto exponent = static_cast<int>(k);
-    WriteTerm(sign, PowerOfThree(k), exponent, position);
+    WriteTerm(sign, PowerOfThree(exponent), exponent, position);
     Value = StoredDifference(Value, exponent, +1);
 }
 
@@ -188,7 +185,7 @@ std::uint64_t Magnitude(std::int64_t entry) {
 bool NeedsExactSteps(std::int64_t entry) {
     if (Magnitude(entry) <= static_cast<std::uint64_t>(kLargestExactInteger)) return false;
     const double storedMagnitude = entry < 0 ? Negated(Value) : Value;
-    return CompareIntegerWithDouble(PowerOfThree(39.0), storedMagnitude) >= 0;
+    return CompareIntegerWithDouble(PowerOfThree(kLargestExponent - 1), storedMagnitude) >= 0;
 }
 
 // The balanced-ternary digits of the entry, written from the highest term down with the
