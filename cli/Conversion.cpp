@@ -10,14 +10,8 @@
 
 namespace morvane::cli {
 
-namespace {
-
-constexpr std::size_t kDigitCount = 40;
-
-}  // namespace
-
 std::string SignificantDigits(const std::string& result) {
-    if (result == "???") return "0";
+    if (result == kZeroResult) return "0";
     const std::size_t first = result.find_first_not_of('0');
     return first == std::string::npos ? "0" : result.substr(first);
 }
@@ -55,15 +49,16 @@ Conversion ConvertFromTernary(std::string entry) {
     Conversion c{std::move(entry), {}, {}, {}, {}, {}};
     if (c.entry.empty()) return c;
     const std::string& text = c.entry;
-    const bool zeroMark = text == "???";
-    if (!zeroMark &&
-        (text.size() > kDigitCount || text.find_first_not_of("+0-") != std::string::npos)) {
+    const bool zeroMark = text == kZeroResult;
+    if (!zeroMark && (text.size() > static_cast<std::size_t>(kDigitCount) ||
+                      text.find_first_not_of("+0-") != std::string::npos)) {
         c.error = ReportText("'" + text + "' is not a valid balanced-ternary number");
         c.errorQuotesEntry = true;
         return c;
     }
-    c.working.push_back(text + " =");
-    c.powers.push_back(text + " =");
+    const std::string header = text + std::string(kHeaderEnd);
+    c.working.push_back(header);
+    c.powers.push_back(header);
     // 40 digits reach (3^40 - 1) / 2, well inside 64 bits; so does every partial sum.
     std::int64_t value = 0;
     std::int64_t power = 1;
@@ -73,15 +68,15 @@ Conversion ConvertFromTernary(std::string entry) {
         if (text[i] != '0') {
             const bool plus = text[i] == '+';
             value += plus ? power : -power;
-            c.working.push_back((plus ? " + " : " - ") + std::to_string(power));
-            c.powers.push_back((plus ? " + 3^" : " - 3^") +
+            c.working.push_back(std::string(plus ? kPlusTerm : kMinusTerm) + std::to_string(power));
+            c.powers.push_back(std::string(plus ? kPlusPower : kMinusPower) +
                                std::to_string(static_cast<std::int64_t>(k)));
         }
         power /= 3;
     }
     if (value == 0) {
-        c.working.push_back("0");
-        c.powers.push_back("???");
+        c.working.emplace_back(kZeroWorkingLine);
+        c.powers.emplace_back(kZeroPowersLine);
     }
     c.result = std::to_string(value);
     c.digits = SignificantDigits(zeroMark ? std::string("0") : text);

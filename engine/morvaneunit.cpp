@@ -42,9 +42,7 @@ double Value = 0;       // the remainder; its magnitude while a negative step ru
 double Exponent = 0;    // the exponent a search is looking at
 double Difference = 0;  // how far the power that ended a search lies above the magnitude
 bool Done = false;
-std::string Digits;  // the result, the digit of 3^k at position 40 - k
-
-constexpr std::size_t kDigitCount = 40;
+std::string Digits;  // the result, the digit of 3^k at position kDigitCount - k
 
 enum class Sign { Plus, Minus };
 
@@ -67,8 +65,8 @@ private:
 
 void WriteTerm(Sign sign, std::int64_t power, std::int64_t k, std::int64_t position) {
     const bool plus = sign == Sign::Plus;
-    Form1->AppendWorkingLine(Line(plus ? " + " : " - ", power));
-    Form1->AppendPowersLine(Line(plus ? " + 3^" : " - 3^", k));
+    Form1->AppendWorkingLine(Line(plus ? kPlusTerm : kMinusTerm, power));
+    Form1->AppendPowersLine(Line(plus ? kPlusPower : kMinusPower, k));
     Digits.at(static_cast<std::size_t>(position - 1)) = plus ? '+' : '-';
 }
 
@@ -101,11 +99,11 @@ void TakeTerm(Sign sign, double k, std::int64_t position) {
     Value = StoredDifference(Value, exponent, +1);
 }
 
-// The term writers' exponent arithmetic (n - 1, 40 - n, 41 - n, and rounding those to
-// integers) works on whole numbers up to 41, where the unit's extended steps are exact and so
-// are a double's and an integer's: they give the same numbers.
-std::int64_t UpperPosition() { return 40 - static_cast<std::int64_t>(Exponent); }
-std::int64_t LowerPosition() { return 41 - static_cast<std::int64_t>(Exponent); }
+// The term writers' exponent arithmetic (n - 1, kDigitCount - n, kDigitCount + 1 - n, and
+// rounding those to integers) works on whole numbers up to 41, where the unit's extended steps
+// are exact and so are a double's and an integer's: they give the same numbers.
+std::int64_t UpperPosition() { return kDigitCount - static_cast<std::int64_t>(Exponent); }
+std::int64_t LowerPosition() { return kDigitCount + 1 - static_cast<std::int64_t>(Exponent); }
 
 void UpperPlusTerm() { TakeTerm(Sign::Plus, Exponent, UpperPosition()); }
 void LowerPlusTerm() { TakeTerm(Sign::Plus, Exponent - 1, LowerPosition()); }
@@ -160,9 +158,9 @@ void SolveStep() {
     if (Value < 0) {
         NegativeStep();
     } else if (Value == 0) {
-        Form1->AppendWorkingLine("0");
-        Form1->AppendPowersLine("???");
-        Digits = "???";
+        Form1->AppendWorkingLine(kZeroWorkingLine);
+        Form1->AppendPowersLine(kZeroPowersLine);
+        Digits = kZeroResult;
         Done = true;
     } else {
         PositiveStep();
@@ -200,11 +198,11 @@ void SolveExactly(std::int64_t entry) {
         trits.at(k) = rest == 2 ? -1 : rest;
         if (rest == 2) ++magnitude;
     }
-    for (int k = static_cast<int>(kDigitCount) - 1; k >= 0; --k) {
+    for (int k = kDigitCount - 1; k >= 0; --k) {
         const int trit = trits[static_cast<std::size_t>(k)];
         if (trit == 0) continue;
         const Sign sign = (trit > 0) != negative ? Sign::Plus : Sign::Minus;
-        WriteTerm(sign, ExactPowerOfThree(k), k, static_cast<std::int64_t>(kDigitCount) - k);
+        WriteTerm(sign, ExactPowerOfThree(k), k, kDigitCount - k);
     }
     Done = true;
 }
@@ -218,7 +216,7 @@ void Solve() {
     const std::int64_t entry = ParseEntryNumber(text);
     Value = StoreAsDouble(entry);
     Done = false;
-    const std::string header = text + " =";
+    const std::string header = text + std::string(kHeaderEnd);
     Form1->AppendWorkingLine(header);
     Form1->AppendPowersLine(header);
     Digits.assign(kDigitCount, '0');
