@@ -70,17 +70,31 @@ void WriteTerm(Sign sign, std::int64_t power, std::int64_t k, std::int64_t posit
     Digits.at(static_cast<std::size_t>(position - 1)) = plus ? '+' : '-';
 }
 
-// (v - raw) * direction as the unit forms it, with raw = RawPowerOfThree(k): the extended
-// difference, rounded to a 64-bit integer, stored as a double. Where the subtraction is exact
-// the difference is worked out in integers; its negation is exact, and an integer within 2^53
-// is stored as a double exactly, so those steps give the same bits as the model's.
-double StoredDifference(double v, int k, int direction) {
+// The host's arithmetic stands in for the unit's where both give the same bits; "The engine's
+// host arithmetic" in docs/x87-model.md says where and why.
+
+// RoundToInt64(FromDouble(v) - raw), worked out in integers, where that is exact and the
+// result is stored as a double unrounded.
+std::optional<std::int64_t> ExactDifference(double v, const Extended& raw) {
+    const std::optional<std::int64_t> d = RoundToInt64OfExactDifference(v, raw);
+    if (d && *d >= -kLargestExactInteger && *d <= kLargestExactInteger) return d;
+    return std::nullopt;
+}
+
+// v - RawPowerOfThree(k) in extended, rounded to a 64-bit integer, stored as a double.
+double StoredValueLessPower(double v, int k) {
     const Extended raw = RawPowerOfThree(k);
-    if (const std::optional<std::int64_t> exact = RoundToInt64OfExactDifference(v, raw);
-        exact && *exact >= -kLargestExactInteger && *exact <= kLargestExactInteger)
-        return static_cast<double>(direction > 0 ? *exact : -*exact);
-    const Extended difference = direction > 0 ? FromDouble(v) - raw : raw - FromDouble(v);
-    return StoreAsDouble(RoundToInt64(difference));
+    if (const std::optional<std::int64_t> d = ExactDifference(v, raw))
+        return static_cast<double>(*d);
+    return StoreAsDouble(RoundToInt64(FromDouble(v) - raw));
+}
+
+// RawPowerOfThree(n) - v in extended, rounded to a 64-bit integer, stored as a double.
+double StoredPowerLessValue(int n, double v) {
+    const Extended raw = RawPowerOfThree(n);
+    if (const std::optional<std::int64_t> d = ExactDifference(v, raw))
+        return static_cast<double>(-*d);
+    return StoreAsDouble(RoundToInt64(raw - FromDouble(v)));
 }
 
 // The half-range bound (RawPowerOfThree(n) - 1) / 2, rounded to a 64-bit integer, worked out
@@ -96,12 +110,9 @@ std::int64_t HalfRangeBound(int n) {
 void TakeTerm(Sign sign, double k, std::int64_t position) {
     const auto exponent = static_cast<int>(k);
     WriteTerm(sign, PowerOfThree(exponent), exponent, position);
-    Value = StoredDifference(Value, exponent, +1);
+    Value = StoredValueLessPower(Value, exponent);
 }
 
-// The term writers' exponent arithmetic (n - 1, kDigitCount - n, kDigitCount + 1 - n, and
-// rounding those to integers) works on whole numbers up to 41, where the unit's extended steps
-// are exact and so are a double's and an integer's: they give the same numbers.
 std::int64_t UpperPosition() { return kDigitCount - static_cast<std::int64_t>(Exponent); }
 std::int64_t LowerPosition() { return kDigitCount + 1 - static_cast<std::int64_t>(Exponent); }
 
@@ -113,17 +124,13 @@ void LowerMinusTerm() { TakeTerm(Sign::Minus, Exponent - 1, LowerPosition()); }
 // Finds the power for the magnitude in Value and writes its term: the exact power, which ends
 // the conversion, or the nearer of the powers on either side of the magnitude.
 void SearchAndWriteTerm(Sign sign) {
-    // Exponent holds a whole number from 0 to 40, which an int holds as exactly; the unit adds
-    // 1 to it exactly in any format, so the search counts in an int. Nothing reads Exponent
-    // while the search runs, nor after a power raises, so it takes the count when it ends.
-    // The magnitude is compared with power after power: IntegerComparand looks once at how.
+    // The search counts in an int and sets Exponent when it ends. One comparison answers both
+    // of its questions about a power: is it the magnitude, is it above it.
     const IntegerComparand magnitude(Value);
     int n = 0;
     bool exact = magnitude.Compare(PowerOfThree(n)) == 0;
     while (!exact) {
         ++n;
-        // Whether 3^n lies above the magnitude and whether it is the magnitude are two
-        // questions about the same power and the same magnitude: one comparison answers both.
         const std::weak_ordering order = magnitude.Compare(PowerOfThree(n));
         if (order > 0) break;
         exact = order == 0;
@@ -134,7 +141,7 @@ void SearchAndWriteTerm(Sign sign) {
         Done = true;
         return;
     }
-    Difference = StoredDifference(Value, n, -1);
+    Difference = StoredPowerLessValue(n, Value);
     const bool upper = CompareIntegerWithDouble(HalfRangeBound(n), Difference) >= 0;  // a tie: 3^n
     if (sign == Sign::Plus)
         upper ? UpperPlusTerm() : LowerPlusTerm();
@@ -142,8 +149,6 @@ void SearchAndWriteTerm(Sign sign) {
         upper ? UpperMinusTerm() : LowerMinusTerm();
 }
 
-// The unit's negation and its comparison with zero are exact, and so are a double's, which
-// give the same bits (-0 included) and the same order.
 double Negated(double v) { return -v; }
 
 void PositiveStep() { SearchAndWriteTerm(Sign::Plus); }
