@@ -102,7 +102,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     About1->installEventFilter(this);  // F1 while the menu is open asks for help
 
     Edit1->setFocus(Qt::OtherFocusReason);
-    if (!morvane::Form1) morvane::Form1 = this;  // the first, the main window, is the engine's
 }
 
 TForm1::~TForm1() {
