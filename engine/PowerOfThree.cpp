@@ -26,6 +26,7 @@ std::int64_t PowerOfThree(const Extended& n) { return RoundToInt64(RawPowerOfThr
 
 namespace {
 
+// Kept for speed: the eight steps run once for each power.
 // The powers worked out so far, from 3^0 up: the first rawCount and roundedCount entries.
 // 3^40 has no rounded entry, since rounding it raises.
 std::array<Extended, kLargestExponent + 1> rawPowers;

@@ -87,6 +87,7 @@ inline std::weak_ordering CompareIntegerWithDouble(std::int64_t i, double d) {
                    : std::weak_ordering::equivalent;
 }
 
+// Kept for speed: it finds out once how a double compares with integers.
 // A double to compare integers with, exactly: as an integer where it holds a whole number
 // within the 64-bit range, otherwise by CompareIntegerWithDouble.
 class IntegerComparand {
@@ -109,6 +110,7 @@ private:
     bool isWhole_ = false;
 };
 
+// Kept for speed: integer arithmetic in place of two operations of the model.
 // RoundToInt64(FromDouble(v) - a), worked out in integers, where v is a whole number within
 // 2^53, a is a normal value from 1 to below 2^62 in magnitude and their difference fits the
 // format exactly; empty otherwise.
