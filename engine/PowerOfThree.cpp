@@ -34,21 +34,30 @@ std::array<std::int64_t, kLargestExponent> roundedPowers;
 int rawCount = 0;
 int roundedCount = 0;
 
+// Out of line, so that what is already worked out is a look-up that inlines.
+[[gnu::noinline]] void WorkOutRawPowers(int upTo) {
+    for (; rawCount <= upTo; ++rawCount)
+        rawPowers[static_cast<std::size_t>(rawCount)] = RawPowerOfThree(FromInt64(rawCount));
+}
+
+[[gnu::noinline]] void WorkOutRoundedPowers(int upTo) {
+    for (; roundedCount <= upTo; ++roundedCount)
+        roundedPowers[static_cast<std::size_t>(roundedCount)] =
+            RoundToInt64(RawPowerOfThree(roundedCount));
+}
+
 }  // namespace
 
 Extended RawPowerOfThree(int n) {
     if (n < 0 || n > kLargestExponent) return RawPowerOfThree(FromInt64(n));
-    for (; rawCount <= n; ++rawCount)
-        rawPowers[static_cast<std::size_t>(rawCount)] = RawPowerOfThree(FromInt64(rawCount));
+    if (n >= rawCount) WorkOutRawPowers(n);
     return rawPowers[static_cast<std::size_t>(n)];
 }
 
 std::int64_t PowerOfThree(int n) {
     if (n >= 0 && n < roundedCount) return roundedPowers[static_cast<std::size_t>(n)];
     if (n < 0 || n >= kLargestExponent) return RoundToInt64(RawPowerOfThree(n));  // 40 raises
-    for (; roundedCount <= n; ++roundedCount)
-        roundedPowers[static_cast<std::size_t>(roundedCount)] =
-            RoundToInt64(RawPowerOfThree(roundedCount));
+    WorkOutRoundedPowers(n);
     return roundedPowers[static_cast<std::size_t>(n)];
 }
 
