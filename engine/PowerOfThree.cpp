@@ -50,12 +50,14 @@ int roundedCount = 0;
 
 Extended RawPowerOfThree(int n) {
     if (n < 0 || n > kLargestExponent) return RawPowerOfThree(FromInt64(n));
-    if (n >= rawCount) WorkOutRawPowers(n);
+    if (n >= rawCount) [[unlikely]]
+        WorkOutRawPowers(n);
     return rawPowers[static_cast<std::size_t>(n)];
 }
 
 std::int64_t PowerOfThree(int n) {
-    if (n >= 0 && n < roundedCount) return roundedPowers[static_cast<std::size_t>(n)];
+    if (n >= 0 && n < roundedCount) [[likely]]
+        return roundedPowers[static_cast<std::size_t>(n)];
     if (n < 0 || n >= kLargestExponent) return RoundToInt64(RawPowerOfThree(n));  // 40 raises
     WorkOutRoundedPowers(n);
     return roundedPowers[static_cast<std::size_t>(n)];
