@@ -14,15 +14,18 @@
 namespace {
 
 void SoftwarePowerOfThree(benchmark::State& state) {
-    const auto n = morvane::x87::FromInt64(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(morvane::PowerOfThree(n));
+    auto n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(morvane::PowerOfThree(n));
+    }
 }
 BENCHMARK(SoftwarePowerOfThree)->Arg(1)->Arg(20)->Arg(34)->Arg(39);
 
 #ifdef MORVANE_HAVE_X87
 void X87PowerOfThree(benchmark::State& state) {
     std::int64_t n = state.range(0);
-    if (::HardwarePowerOfThree(n) != morvane::PowerOfThree(static_cast<double>(n)) && n <= 35)
+    if (::HardwarePowerOfThree(n) != morvane::PowerOfThree(static_cast<int>(n)) && n <= 35)
         state.SkipWithError("the hardware steps disagree with the model within the exact range");
     for (auto _ : state) {
         benchmark::DoNotOptimize(n);

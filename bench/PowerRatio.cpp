@@ -31,7 +31,7 @@ int main() {
 #ifdef MORVANE_HAVE_X87
     constexpr int kRounds = 41, kCalls = 20000;
     for (const std::int64_t n : {1, 20, 34, 39}) {
-        const morvane::x87::Extended exponent = morvane::x87::FromInt64(n);
+        volatile int exponent = static_cast<int>(n);
         volatile std::int64_t sink = 0;
         volatile std::int64_t argument = n;
         std::vector<double> software, hardware, ratio;

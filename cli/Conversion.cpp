@@ -15,8 +15,6 @@ namespace morvane::cli {
 
 namespace {
 
-constexpr std::size_t kDigitCount = 40;
-
 char Spelled(char windowDigit, const DigitSet& set) {
     return windowDigit == '+' ? set.plus : windowDigit == '-' ? set.minus : set.zero;
 }
@@ -69,7 +67,7 @@ std::optional<DigitSet> FindDigitSet(std::string_view name) {
 }
 
 std::string SignificantDigits(const std::string& result, const DigitSet& set) {
-    if (result == "???") return std::string(1, set.zero);
+    if (result == kZeroResult) return std::string(1, set.zero);
     const std::size_t first = result.find_first_not_of('0');
     if (first == std::string::npos) return std::string(1, set.zero);
     std::string digits = result.substr(first);
@@ -129,9 +127,9 @@ Conversion ConvertFromTernary(std::string entry, const DigitSet& set) {
     if (c.entry.empty()) return c;
     const std::string& text = c.entry;
     // The window's own zero belongs to its own set.
-    const bool zeroMark = text == "???" && set.plus == '+';
+    const bool zeroMark = text == kZeroResult && set.plus == '+';
     std::string digits = zeroMark ? std::string("0") : text;  // in the window's set
-    bool valid = zeroMark || text.size() <= kDigitCount;
+    bool valid = zeroMark || text.size() <= static_cast<std::size_t>(kDigitCount);
     for (std::size_t i = 0; valid && !zeroMark && i < digits.size(); ++i)
         valid = (digits[i] = WindowDigit(text[i], set)) != 0;
     if (!valid) {
@@ -139,8 +137,9 @@ Conversion ConvertFromTernary(std::string entry, const DigitSet& set) {
         c.errorQuotesEntry = true;
         return c;
     }
-    c.working.push_back(text + " =");
-    c.powers.push_back(text + " =");
+    const std::string header = text + std::string(kHeaderEnd);
+    c.working.push_back(header);
+    c.powers.push_back(header);
     // 40 digits reach (3^40 - 1) / 2, well inside 64 bits; so does every partial sum.
     std::int64_t value = 0;
     std::int64_t power = 1;
@@ -150,15 +149,15 @@ Conversion ConvertFromTernary(std::string entry, const DigitSet& set) {
         if (digits[i] != '0') {
             const bool plus = digits[i] == '+';
             value += plus ? power : -power;
-            c.working.push_back((plus ? " + " : " - ") + std::to_string(power));
-            c.powers.push_back((plus ? " + 3^" : " - 3^") +
+            c.working.push_back(std::string(plus ? kPlusTerm : kMinusTerm) + std::to_string(power));
+            c.powers.push_back(std::string(plus ? kPlusPower : kMinusPower) +
                                std::to_string(static_cast<std::int64_t>(k)));
         }
         power /= 3;
     }
     if (value == 0) {
-        c.working.push_back("0");
-        c.powers.push_back("???");
+        c.working.emplace_back(kZeroWorkingLine);
+        c.powers.emplace_back(kZeroPowersLine);
     }
     c.result = std::to_string(value);
     c.digits = SignificantDigits(digits, set);

@@ -21,7 +21,7 @@ public:
     virtual void SetResultText(std::string_view text) = 0;
 };
 
-// The main window as the engine reaches it.
+// The main window as the engine reaches it: the window's own Form1, set at start-up.
 extern MainFormView* Form1;
 
 }  // namespace morvane

@@ -1,90 +1,66 @@
 #include "engine/PowerOfThree.h"
 
 #include <array>
-#include <optional>
-
-#include "engine/x87/ExtendedFloatDetail.h"
+#include <cstddef>
 
 namespace morvane {
 
 using namespace x87;
 
 const Extended& LnThree() {
-    // The one step with constant inputs, so it is worked out once.
     static const Extended value = YLog2X(Ln2(), FromInt64(3));
     return value;
 }
 
+Extended RawPowerOfThree(const Extended& n) {
+    const Extended x = LnThree() * n;
+    const Extended t = x * Log2E();
+    const Extended r = RoundToWhole(t);
+    const Extended f = t - r;  // exact, |f| <= 1/2
+    const Extended g = TwoToXMinusOne(f);
+    const Extended s = One() + g;
+    return Scale(s, r);  // exact
+}
+
+std::int64_t PowerOfThree(const Extended& n) { return RoundToInt64(RawPowerOfThree(n)); }
+
 namespace {
 
-using detail::Unpacked;
+// Kept for speed: the eight steps run once for each power.
+// The powers worked out so far, from 3^0 up: the first rawCount and roundedCount entries.
+// 3^40 has no rounded entry, since rounding it raises.
+std::array<Extended, kLargestExponent + 1> rawPowers;
+std::array<std::int64_t, kLargestExponent> roundedPowers;
+int rawCount = 0;
+int roundedCount = 0;
 
-// The eight steps on unpacked values: each still rounds exactly as the packed operation does,
-// without packing a result only to unpack it for the next step.
-[[gnu::flatten]] Unpacked RawPowerOfThreeUnpacked(const Extended& n) {
-    static const Unpacked lnThree = detail::Unpack(LnThree());
-    static const Unpacked log2e = detail::Unpack(Log2E());
-    static const Unpacked one = detail::Unpack(One());
-    const Unpacked x = detail::MultiplyUnpacked(lnThree, detail::Unpack(n));
-    const Unpacked t = detail::MultiplyUnpacked(x, log2e);
-    const Unpacked r = detail::RoundToWholeUnpacked(t);
-    const Unpacked f = detail::AddUnpacked(t, detail::NegateUnpacked(r));  // exact, |f| <= 1/2
-    const Unpacked g = detail::TwoToXMinusOneUnpacked(f);
-    const Unpacked s = detail::AddUnpacked(one, g);
-    return detail::ScaleUnpacked(s, r);  // exact
+// Out of line, so that what is already worked out is a look-up that inlines.
+[[gnu::noinline]] void WorkOutRawPowers(int upTo) {
+    for (; rawCount <= upTo; ++rawCount)
+        rawPowers[static_cast<std::size_t>(rawCount)] = RawPowerOfThree(FromInt64(rawCount));
 }
 
-// n as a whole number from 0 to 40, if it is one.
-std::optional<int> ExponentOf(const Extended& n) {
-    if (n.significand == 0) return 0;
-    const int scale = n.biasedExponent - Extended::kExponentBias;  // n = significand * 2^(scale-63)
-    if (n.sign || scale < 0 || scale > 5) return std::nullopt;
-    const int fractionBits = 63 - scale;
-    if ((n.significand & ((std::uint64_t{1} << fractionBits) - 1)) != 0) return std::nullopt;
-    const auto k = static_cast<int>(n.significand >> fractionBits);
-    if (k > kLargestExponent) return std::nullopt;
-    return k;
-}
-
-// The powers depend on n alone: each is worked out by the eight steps once, at first use,
-// and then looked up. The conversion asks for them hundreds of times per entry.
-struct PowerTable {
-    std::array<Extended, kLargestExponent + 1> raw;
-    std::array<std::int64_t, kLargestExponent> rounded;  // 40 has none: it raises
-
-    // Out of line, so that the look-ups after the first are only the check that it has run.
-    [[gnu::noinline]] PowerTable() {
-        for (int k = 0; k <= kLargestExponent; ++k) {
-            const Unpacked value = RawPowerOfThreeUnpacked(FromInt64(k));
-            const auto i = static_cast<std::size_t>(k);
-            raw[i] = detail::Pack(value);
-            if (k < kLargestExponent) rounded[i] = detail::RoundToInt64Unpacked(value);
-        }
-    }
-};
-
-const PowerTable& Powers() {
-    static const PowerTable table;
-    return table;
+[[gnu::noinline]] void WorkOutRoundedPowers(int upTo) {
+    for (; roundedCount <= upTo; ++roundedCount)
+        roundedPowers[static_cast<std::size_t>(roundedCount)] =
+            RoundToInt64(RawPowerOfThree(roundedCount));
 }
 
 }  // namespace
 
-Extended RawPowerOfThree(const Extended& n) {
-    if (const std::optional<int> k = ExponentOf(n))
-        return Powers().raw[static_cast<std::size_t>(*k)];
-    return detail::Pack(RawPowerOfThreeUnpacked(n));
+Extended RawPowerOfThree(int n) {
+    if (n < 0 || n > kLargestExponent) return RawPowerOfThree(FromInt64(n));
+    if (n >= rawCount) [[unlikely]]
+        WorkOutRawPowers(n);
+    return rawPowers[static_cast<std::size_t>(n)];
 }
 
-Extended RawPowerOfThree(double n) { return RawPowerOfThree(FromDouble(n)); }
-
-std::int64_t PowerOfThree(const Extended& n) {
-    const std::optional<int> k = ExponentOf(n);
-    if (k && *k < kLargestExponent) return Powers().rounded[static_cast<std::size_t>(*k)];
-    return RoundToInt64(RawPowerOfThree(n));  // 40 raises EInvalidOp here, as it always did
+std::int64_t PowerOfThree(int n) {
+    if (n >= 0 && n < roundedCount) [[likely]]
+        return roundedPowers[static_cast<std::size_t>(n)];
+    if (n < 0 || n >= kLargestExponent) return RoundToInt64(RawPowerOfThree(n));  // 40 raises
+    WorkOutRoundedPowers(n);
+    return roundedPowers[static_cast<std::size_t>(n)];
 }
-
-const Extended* RawPowersOfThree() { return Powers().raw.data(); }
-const std::int64_t* RoundedPowersOfThree() { return Powers().rounded.data(); }
 
 }  // namespace morvane

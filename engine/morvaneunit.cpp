@@ -42,9 +42,7 @@ double Value = 0;       // the remainder; its magnitude while a negative step ru
 double Exponent = 0;    // the exponent a search is looking at
 double Difference = 0;  // how far the power that ended a search lies above the magnitude
 bool Done = false;
-std::string Digits;  // the result, the digit of 3^k at position 40 - k
-
-constexpr std::size_t kDigitCount = 40;
+std::string Digits;  // the result, the digit of 3^k at position kDigitCount - k
 
 enum class Sign { Plus, Minus };
 
@@ -67,48 +65,56 @@ private:
 
 void WriteTerm(Sign sign, std::int64_t power, std::int64_t k, std::int64_t position) {
     const bool plus = sign == Sign::Plus;
-    Form1->AppendWorkingLine(Line(plus ? " + " : " - ", power));
-    Form1->AppendPowersLine(Line(plus ? " + 3^" : " - 3^", k));
+    Form1->AppendWorkingLine(Line(plus ? kPlusTerm : kMinusTerm, power));
+    Form1->AppendPowersLine(Line(plus ? kPlusPower : kMinusPower, k));
     Digits.at(static_cast<std::size_t>(position - 1)) = plus ? '+' : '-';
 }
 
-// (v - raw) * direction as the unit forms it, with raw = RawPowerOfThree(k): the extended
-// difference, rounded to a 64-bit integer, stored as a double. Where the subtraction is exact
-// the difference is worked out in integers; its negation is exact, and an integer within 2^53
-// is stored as a double exactly, so those steps give the same bits as the model's.
-double StoredDifference(double v, int k, int direction) {
-    const Extended raw = RawPowerOfThree(k);
-    if (const std::optional<std::int64_t> exact = RoundToInt64OfExactDifference(v, raw);
-        exact && *exact >= -kLargestExactInteger && *exact <= kLargestExactInteger)
-        return static_cast<double>(direction > 0 ? *exact : -*exact);
-    const Extended difference = direction > 0 ? FromDouble(v) - raw : raw - FromDouble(v);
-    return StoreAsDouble(RoundToInt64(difference));
+// The host's arithmetic stands in for the unit's where both give the same bits; "The engine's
+// host arithmetic" in docs/x87-model.md says where and why.
+
+// RoundToInt64(FromDouble(v) - raw), worked out in integers, where that is exact and the
+// result is stored as a double unrounded.
+std::optional<std::int64_t> ExactDifference(double v, const Extended& raw) {
+    const std::optional<std::int64_t> d = RoundToInt64OfExactDifference(v, raw);
+    if (d && *d >= -kLargestExactInteger && *d <= kLargestExactInteger) return d;
+    return std::nullopt;
 }
 
-// The half-range bound (RawPowerOfThree(n) - 1) / 2, rounded to a 64-bit integer, depends on n
-// alone: the model works it out once for each n and the steps look it up.
+// v - RawPowerOfThree(k) in extended, rounded to a 64-bit integer, stored as a double.
+double StoredValueLessPower(double v, int k) {
+    const Extended raw = RawPowerOfThree(k);
+    if (const std::optional<std::int64_t> d = ExactDifference(v, raw))
+        return static_cast<double>(*d);
+    return StoreAsDouble(RoundToInt64(FromDouble(v) - raw));
+}
+
+// RawPowerOfThree(n) - v in extended, rounded to a 64-bit integer, stored as a double.
+double StoredPowerLessValue(int n, double v) {
+    const Extended raw = RawPowerOfThree(n);
+    if (const std::optional<std::int64_t> d = ExactDifference(v, raw))
+        return static_cast<double>(-*d);
+    return StoreAsDouble(RoundToInt64(raw - FromDouble(v)));
+}
+
+// The half-range bound (RawPowerOfThree(n) - 1) / 2, rounded to a 64-bit integer, worked out
+// once for each n.
 std::int64_t HalfRangeBound(int n) {
-    static const std::array<std::int64_t, kLargestExponent + 1> bounds = [] {
-        std::array<std::int64_t, kLargestExponent + 1> table{};
-        for (int k = 0; k <= kLargestExponent; ++k)
-            table.at(static_cast<std::size_t>(k)) = RoundToInt64(Half(RawPowerOfThree(k) - One()));
-        return table;
-    }();
-    return bounds.at(static_cast<std::size_t>(n));
+    static std::array<std::optional<std::int64_t>, kLargestExponent + 1> bounds;
+    std::optional<std::int64_t>& bound = bounds.at(static_cast<std::size_t>(n));
+    if (!bound) bound = RoundToInt64(Half(RawPowerOfThree(n) - One()));
+    return *bound;
 }
 
 // A term 3^k that leaves a remainder: write it and take it off the magnitude in Value.
 void TakeTerm(Sign sign, double k, std::int64_t position) {
     const auto exponent = static_cast<int>(k);
-    WriteTerm(sign, PowerOfThree(k), exponent, position);
-    Value = StoredDifference(Value, exponent, +1);
+    WriteTerm(sign, PowerOfThree(exponent), exponent, position);
+    Value = StoredValueLessPower(Value, exponent);
 }
 
-// The term writers' exponent arithmetic (n - 1, 40 - n, 41 - n, and rounding those to
-// integers) works on whole numbers up to 41, where the unit's extended steps are exact and so
-// are a double's and an integer's: they give the same numbers.
-std::int64_t UpperPosition() { return 40 - static_cast<std::int64_t>(Exponent); }
-std::int64_t LowerPosition() { return 41 - static_cast<std::int64_t>(Exponent); }
+std::int64_t UpperPosition() { return kDigitCount - static_cast<std::int64_t>(Exponent); }
+std::int64_t LowerPosition() { return kDigitCount + 1 - static_cast<std::int64_t>(Exponent); }
 
 void UpperPlusTerm() { TakeTerm(Sign::Plus, Exponent, UpperPosition()); }
 void LowerPlusTerm() { TakeTerm(Sign::Plus, Exponent - 1, LowerPosition()); }
@@ -118,17 +124,13 @@ void LowerMinusTerm() { TakeTerm(Sign::Minus, Exponent - 1, LowerPosition()); }
 // Finds the power for the magnitude in Value and writes its term: the exact power, which ends
 // the conversion, or the nearer of the powers on either side of the magnitude.
 void SearchAndWriteTerm(Sign sign) {
-    // Exponent holds a whole number from 0 to 40, which an int holds as exactly; the unit adds
-    // 1 to it exactly in any format, so the search counts in an int. Nothing reads Exponent
-    // while the search runs, nor after a power raises, so it takes the count when it ends.
-    // The magnitude is compared with power after power: IntegerComparand looks once at how.
+    // The search counts in an int and sets Exponent when it ends. One comparison answers both
+    // of its questions about a power: is it the magnitude, is it above it.
     const IntegerComparand magnitude(Value);
     int n = 0;
     bool exact = magnitude.Compare(PowerOfThree(n)) == 0;
     while (!exact) {
         ++n;
-        // Whether 3^n lies above the magnitude and whether it is the magnitude are two
-        // questions about the same power and the same magnitude: one comparison answers both.
         const std::weak_ordering order = magnitude.Compare(PowerOfThree(n));
         if (order > 0) break;
         exact = order == 0;
@@ -139,7 +141,7 @@ void SearchAndWriteTerm(Sign sign) {
         Done = true;
         return;
     }
-    Difference = StoredDifference(Value, n, -1);
+    Difference = StoredPowerLessValue(n, Value);
     const bool upper = CompareIntegerWithDouble(HalfRangeBound(n), Difference) >= 0;  // a tie: 3^n
     if (sign == Sign::Plus)
         upper ? UpperPlusTerm() : LowerPlusTerm();
@@ -147,8 +149,6 @@ void SearchAndWriteTerm(Sign sign) {
         upper ? UpperMinusTerm() : LowerMinusTerm();
 }
 
-// The unit's negation and its comparison with zero are exact, and so are a double's, which
-// give the same bits (-0 included) and the same order.
 double Negated(double v) { return -v; }
 
 void PositiveStep() { SearchAndWriteTerm(Sign::Plus); }
@@ -163,9 +163,9 @@ void SolveStep() {
     if (Value < 0) {
         NegativeStep();
     } else if (Value == 0) {
-        Form1->AppendWorkingLine("0");
-        Form1->AppendPowersLine("???");
-        Digits = "???";
+        Form1->AppendWorkingLine(kZeroWorkingLine);
+        Form1->AppendPowersLine(kZeroPowersLine);
+        Digits = kZeroResult;
         Done = true;
     } else {
         PositiveStep();
@@ -188,7 +188,7 @@ std::uint64_t Magnitude(std::int64_t entry) {
 bool NeedsExactSteps(std::int64_t entry) {
     if (Magnitude(entry) <= static_cast<std::uint64_t>(kLargestExactInteger)) return false;
     const double storedMagnitude = entry < 0 ? Negated(Value) : Value;
-    return CompareIntegerWithDouble(PowerOfThree(39.0), storedMagnitude) >= 0;
+    return CompareIntegerWithDouble(PowerOfThree(kLargestExponent - 1), storedMagnitude) >= 0;
 }
 
 // The balanced-ternary digits of the entry, written from the highest term down with the
@@ -203,11 +203,11 @@ void SolveExactly(std::int64_t entry) {
         trits.at(k) = rest == 2 ? -1 : rest;
         if (rest == 2) ++magnitude;
     }
-    for (int k = static_cast<int>(kDigitCount) - 1; k >= 0; --k) {
+    for (int k = kDigitCount - 1; k >= 0; --k) {
         const int trit = trits[static_cast<std::size_t>(k)];
         if (trit == 0) continue;
         const Sign sign = (trit > 0) != negative ? Sign::Plus : Sign::Minus;
-        WriteTerm(sign, ExactPowerOfThree(k), k, static_cast<std::int64_t>(kDigitCount) - k);
+        WriteTerm(sign, ExactPowerOfThree(k), k, kDigitCount - k);
     }
     Done = true;
 }
@@ -221,7 +221,7 @@ void Solve() {
     const std::int64_t entry = ParseEntryNumber(text);
     Value = StoreAsDouble(entry);
     Done = false;
-    const std::string header = text + " =";
+    const std::string header = text + std::string(kHeaderEnd);
     Form1->AppendWorkingLine(header);
     Form1->AppendPowersLine(header);
     Digits.assign(kDigitCount, '0');

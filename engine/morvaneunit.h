@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace morvane {
 
 // Converts the main window's entry into balanced ternary: reads the entry field, appends the
@@ -8,7 +10,22 @@ namespace morvane {
 // lines written before an error stay.
 void Solve();
 
-// The most lines Solve appends to each list: the header and one term for each of 40 digits.
-inline constexpr int kMostLinesPerList = 41;
+// The result's digits: the digit of 3^k stands at position kDigitCount - k, counted from 1.
+inline constexpr int kDigitCount = 40;
+
+// The texts of the lines Solve writes. A header is the entry followed by kHeaderEnd; a term
+// is its prefix followed by the power (working list) or the exponent (powers list) in decimal.
+inline constexpr std::string_view kHeaderEnd = " =";
+inline constexpr std::string_view kPlusTerm = " + ";
+inline constexpr std::string_view kMinusTerm = " - ";
+inline constexpr std::string_view kPlusPower = " + 3^";
+inline constexpr std::string_view kMinusPower = " - 3^";
+// An entry of zero: one line in each list, and the result's whole text.
+inline constexpr std::string_view kZeroWorkingLine = "0";
+inline constexpr std::string_view kZeroPowersLine = "???";
+inline constexpr std::string_view kZeroResult = "???";
+
+// The most lines Solve appends to each list: the header and one term for each digit.
+inline constexpr int kMostLinesPerList = kDigitCount + 1;
 
 }  // namespace morvane

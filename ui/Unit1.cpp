@@ -128,7 +128,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
             [this] { MainMenu1->setActiveAction(About1->menuAction()); });
 
     Edit1->setFocus(Qt::OtherFocusReason);
-    if (!morvane::Form1) morvane::Form1 = this;  // the first, the main window, is the engine's
 }
 
 TForm1::~TForm1() {
@@ -154,37 +153,42 @@ void TForm1::ConnectHandler(Sender* sender, Signal signal, void (TForm1::*handle
 
 void TForm1::SolveButtonClick(QObject* /*Sender*/) {
     if (Edit1->text().isEmpty()) return;
+    LineBatch batch(this);
+    batch.Empty(Memo1);
+    batch.Empty(Memo2);
     Edit2->clear();
-    struct Collect {
-        TForm1* form;
-        ~Collect() { form->FlushLines(); }  // also after an error: its lines stay
-    } collect{this};
-    collectingLines_ = true;
-    workingLines_.reserve(kCollectedCharacters);
-    powersLines_.reserve(kCollectedCharacters);
     morvane::Solve();
 }
 
-void TForm1::FlushLines() {
-    // A SOLVE command's lines replace what the lists held: setting the document's text once
-    // costs less than emptying the list and appending (the list is read-only, so it loses no
-    // undo history). Lines written outside the command are appended.
-    const bool replace = collectingLines_;
-    collectingLines_ = false;
-    for (auto [list, lines] : {std::pair{Memo1, &workingLines_}, std::pair{Memo2, &powersLines_}}) {
-        if (lines->isEmpty() && !replace) continue;
-        lines->chop(1);  // the last line's end: the list ends there
-        // While its viewport does not update, the list scrolls without laying out every line
-        // it passes; the viewport repaints the lines it then shows.
-        list->viewport()->setUpdatesEnabled(false);
-        if (replace)
-            list->document()->setPlainText(*lines);
-        else
-            list->appendPlainText(*lines);
-        ScrollToLastLine(list);
-        list->viewport()->setUpdatesEnabled(true);
-        lines->clear();
-    }
+TForm1::LineBatch::LineBatch(TForm1* form) : form_(form) {
+    form_->batch_ = this;
+    form_->workingLines_.reserve(kCollectedCharacters);
+    form_->powersLines_.reserve(kCollectedCharacters);
+}
+
+void TForm1::LineBatch::Empty(QPlainTextEdit* list) {
+    (list == form_->Memo1 ? emptyWorking_ : emptyPowers_) = true;
+}
+
+TForm1::LineBatch::~LineBatch() {
+    form_->batch_ = nullptr;
+    form_->ShowLines(form_->Memo1, form_->workingLines_, emptyWorking_);
+    form_->ShowLines(form_->Memo2, form_->powersLines_, emptyPowers_);
+}
+
+void TForm1::ShowLines(QPlainTextEdit* list, QString& lines, bool replace) {
+    if (lines.isEmpty() && !replace) return;
+    lines.chop(1);  // the last line's end: the list ends there
+    // While its viewport does not update, the list scrolls without laying out every line it
+    // passes; the viewport repaints the lines it then shows.
+    list->viewport()->setUpdatesEnabled(false);
+    if (replace)  // the list is read-only: it has no undo history to lose
+        list->document()->setPlainText(lines);
+    else
+        list->appendPlainText(lines);
+    ScrollToLastLine(list);
+    list->viewport()->setUpdatesEnabled(true);
+    lines.clear();
 }
 
 void TForm1::HelpFile1Click(QObject* /*Sender*/) {
@@ -212,13 +216,13 @@ std::string TForm1::EntryText() const { return Edit1->text().toStdString(); }
 void TForm1::AppendWorkingLine(std::string_view line) {
     AppendFromEngine(workingLines_, line);
     workingLines_.append(QLatin1Char('\n'));
-    if (!collectingLines_) FlushLines();
+    if (!batch_) ShowLines(Memo1, workingLines_, false);
 }
 
 void TForm1::AppendPowersLine(std::string_view line) {
     AppendFromEngine(powersLines_, line);
     powersLines_.append(QLatin1Char('\n'));
-    if (!collectingLines_) FlushLines();
+    if (!batch_) ShowLines(Memo2, powersLines_, false);
 }
 
 void TForm1::SetResultText(std::string_view text) {

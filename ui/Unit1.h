@@ -49,17 +49,29 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // While the SOLVE command runs, the lines it writes are collected and, at its end, become
-    // the lists' whole text in one go: nothing is shown in between, and a list lays out each
-    // piece of text it is given.
     bool placed_ = false;  // kept inside the screen at the first show
-    bool collectingLines_ = false;
+    // While a LineBatch lives, the lines the engine writes are collected. When it ends, after
+    // an error too, each list shows them in one go, as a list lays out each piece of text it is
+    // given: a list emptied in the batch gets them as its whole text, another appends them.
+    class LineBatch {
+    public:
+        explicit LineBatch(TForm1* form);
+        ~LineBatch();
+        LineBatch(const LineBatch&) = delete;
+        LineBatch& operator=(const LineBatch&) = delete;
+        void Empty(QPlainTextEdit* list);  // Memo1 or Memo2
+
+    private:
+        TForm1* form_;
+        bool emptyWorking_ = false;
+        bool emptyPowers_ = false;
+    };
+    LineBatch* batch_ = nullptr;
     QString workingLines_;  // each line ended by '\n'
     QString powersLines_;
 
-private:
     void ApplyDesignedFonts();
-    void FlushLines();
+    void ShowLines(QPlainTextEdit* list, QString& lines, bool replace);
     template <class Sender, class Signal>
     void ConnectHandler(Sender* sender, Signal signal, void (TForm1::*handler)(QObject*));
 };

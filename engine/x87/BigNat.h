@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace morvane::x87::detail {
+#include "engine/x87/ExtendedFloatDetail.h"
 
-__extension__ using UInt128 = unsigned __int128;
-__extension__ using Int128 = __int128;
+namespace morvane::x87::detail {
 
 // An unsigned integer of any size, just enough of one for the slow, many-bit evaluation of
 // the transcendental operations. Limbs are little-endian; there are no leading zero limbs.

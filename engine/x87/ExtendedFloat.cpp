@@ -127,7 +127,7 @@ Extended One() { return Extended{false, Extended::kExponentBias, kTopBit}; }
 Extended Ln2() { return Extended{false, Extended::kExponentBias - 1, 0xB17217F7D1CF79ACull}; }
 Extended Log2E() { return Extended{false, Extended::kExponentBias, 0xB8AA3B295C17F0BCull}; }
 
-namespace detail {
+namespace {
 
 Unpacked AddUnpacked(Unpacked x, Unpacked y) {
     if (x.zero && y.zero) return Unpacked{x.sign && y.sign, true, 0, 0};
@@ -180,29 +180,16 @@ Unpacked ScaleUnpacked(const Unpacked& x, const Unpacked& n) {
     return RoundPack(x.sign, x.exponent + steps - 63, x.significand);
 }
 
-std::int64_t RoundToInt64Unpacked(const Unpacked& x) {
-    const std::optional<UInt128> whole = WholeMagnitude(x);
-    constexpr UInt128 kLimit = kTopBit;  // |INT64_MIN|
-    if (!whole || *whole > kLimit || (*whole == kLimit && !x.sign)) throw EInvalidOp();
-    const auto magnitude = static_cast<std::uint64_t>(*whole);
-    return static_cast<std::int64_t>(x.sign ? 0 - magnitude : magnitude);
-}
-
-Unpacked TwoToXMinusOneUnpacked(const Unpacked& x) {
-    if (const std::optional<Unpacked> quick = TwoToXMinusOneFastUnpacked(x)) return *quick;
-    return Unpack(TwoToXMinusOneSlow(Pack(x)));
-}
-
-}  // namespace detail
+}  // namespace
 
 Extended Add(const Extended& a, const Extended& b) {
-    return Pack(detail::AddUnpacked(Unpack(a), Unpack(b)));
+    return Pack(AddUnpacked(Unpack(a), Unpack(b)));
 }
 
 Extended Subtract(const Extended& a, const Extended& b) { return Add(a, Negate(b)); }
 
 Extended Multiply(const Extended& a, const Extended& b) {
-    return Pack(detail::MultiplyUnpacked(Unpack(a), Unpack(b)));
+    return Pack(MultiplyUnpacked(Unpack(a), Unpack(b)));
 }
 
 Extended Half(const Extended& a) {
@@ -213,28 +200,20 @@ Extended Half(const Extended& a) {
 
 Extended Negate(const Extended& a) { return Extended{!a.sign, a.biasedExponent, a.significand}; }
 
-Extended RoundToWhole(const Extended& a) { return Pack(detail::RoundToWholeUnpacked(Unpack(a))); }
+Extended RoundToWhole(const Extended& a) { return Pack(RoundToWholeUnpacked(Unpack(a))); }
 
 Extended Scale(const Extended& a, const Extended& n) {
-    return Pack(detail::ScaleUnpacked(Unpack(a), Unpack(n)));
+    return Pack(ScaleUnpacked(Unpack(a), Unpack(n)));
 }
 
-Extended YLog2X(const Extended& y, const Extended& x) {
-    const Unpacked ux = Unpack(x);
-    const Unpacked uy = Unpack(y);
-    if (ux.zero) {
-        if (uy.zero) throw EInvalidOp();
-        throw EZeroDivide();
-    }
-    if (ux.sign) throw EInvalidOp();
-    return detail::YLog2XSlow(y, x);
+std::int64_t RoundToInt64(const Extended& a) {
+    const Unpacked x = Unpack(a);
+    const std::optional<UInt128> whole = WholeMagnitude(x);
+    constexpr UInt128 kLimit = kTopBit;  // |INT64_MIN|
+    if (!whole || *whole > kLimit || (*whole == kLimit && !x.sign)) throw EInvalidOp();
+    const auto magnitude = static_cast<std::uint64_t>(*whole);
+    return static_cast<std::int64_t>(x.sign ? 0 - magnitude : magnitude);
 }
-
-Extended TwoToXMinusOne(const Extended& x) {
-    return Pack(detail::TwoToXMinusOneUnpacked(Unpack(x)));
-}
-
-std::int64_t RoundToInt64(const Extended& a) { return detail::RoundToInt64Unpacked(Unpack(a)); }
 
 double ToDouble(const Extended& a) {
     const Unpacked x = Unpack(a);

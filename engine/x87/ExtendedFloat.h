@@ -11,36 +11,9 @@
 
 namespace morvane::x87 {
 
-// The unit's settings the model implements: control word 0x1332. The model has no modes; these
-// constants record which ones it is fixed to, and the checks below keep the two in step.
-namespace control {
-inline constexpr std::uint16_t kWord = 0x1332;
-inline constexpr std::uint16_t kInvalidMask = 0x0001;
-inline constexpr std::uint16_t kDenormalMask = 0x0002;
-inline constexpr std::uint16_t kZeroDivideMask = 0x0004;
-inline constexpr std::uint16_t kOverflowMask = 0x0008;
-inline constexpr std::uint16_t kUnderflowMask = 0x0010;
-inline constexpr std::uint16_t kPrecisionMask = 0x0020;
-inline constexpr std::uint16_t kPrecisionControl = 0x0300;  // 11: 64-bit significand
-inline constexpr std::uint16_t kRoundingControl = 0x0C00;   // 00: nearest, ties to even
-inline constexpr std::uint16_t kInfinityControl = 0x1000;
-
-inline constexpr int kSignificandBits = (kWord & kPrecisionControl) == 0x0300 ? 64 : 0;
-inline constexpr bool kRoundToNearestEven = (kWord & kRoundingControl) == 0;
-inline constexpr bool kInvalidRaises = (kWord & kInvalidMask) == 0;        // EInvalidOp
-inline constexpr bool kZeroDivideRaises = (kWord & kZeroDivideMask) == 0;  // EZeroDivide
-inline constexpr bool kOverflowRaises = (kWord & kOverflowMask) == 0;      // EOverflow
-inline constexpr bool kUnderflowRaises = (kWord & kUnderflowMask) == 0;    // gradual if not
-inline constexpr bool kInexactRaises = (kWord & kPrecisionMask) == 0;
-inline constexpr bool kDenormalOperandRaises = (kWord & kDenormalMask) == 0;
-
-static_assert(kSignificandBits == 64, "the model rounds to a 64-bit significand only");
-static_assert(kRoundToNearestEven, "the model rounds to nearest, ties to even, only");
-static_assert(kInvalidRaises && kZeroDivideRaises && kOverflowRaises,
-              "the model raises invalid operation, division by zero and overflow");
-static_assert(!kUnderflowRaises && !kInexactRaises && !kDenormalOperandRaises,
-              "the model underflows gradually and rounds inexact results silently");
-}  // namespace control
+// The unit's control word 0x1332 is the model's only mode: 64-bit significand, round to
+// nearest with ties to even; invalid operation, division by zero and overflow raise
+// (EInvalidOp, EZeroDivide, EOverflow), underflow is gradual and inexact results are silent.
 
 // An extended value: (-1)^sign * significand * 2^(biasedExponent - 16383 - 63). The integer
 // bit (bit 63 of the significand) is explicit: set for normal numbers, clear for zero and
@@ -103,11 +76,9 @@ namespace detail {
 std::weak_ordering CompareIntegerWithDoubleInModel(std::int64_t i, double d);
 }  // namespace detail
 
-// Up to 2^53 an integer converts to a double exactly and comparing two doubles is exact, so
-// there the host's comparison gives the model's answer at a fraction of its cost; the
-// conversion makes a few of these at every step.
-[[gnu::always_inline]] inline std::weak_ordering CompareIntegerWithDouble(std::int64_t i,
-                                                                          double d) {
+// Exact comparison of an integer with a double (neither is rounded). Up to 2^53 the integer
+// converts to a double exactly, and the host compares two doubles exactly.
+inline std::weak_ordering CompareIntegerWithDouble(std::int64_t i, double d) {
     if (i < -kLargestExactInteger || i > kLargestExactInteger || d != d)
         return detail::CompareIntegerWithDoubleInModel(i, d);
     const double x = static_cast<double>(i);
@@ -116,10 +87,9 @@ std::weak_ordering CompareIntegerWithDoubleInModel(std::int64_t i, double d);
                    : std::weak_ordering::equivalent;
 }
 
-// One double compared with many integers, as the conversion's search compares the magnitude
-// with each power. Where the double holds a whole number within the 64-bit range, an integer
-// compares with it as with that whole number, and comparing two integers is exact; that is
-// found out once. Otherwise each comparison is CompareIntegerWithDouble's.
+// Kept for speed: it finds out once how a double compares with integers.
+// A double to compare integers with, exactly: as an integer where it holds a whole number
+// within the 64-bit range, otherwise by CompareIntegerWithDouble.
 class IntegerComparand {
 public:
     explicit IntegerComparand(double d) : d_(d) {
@@ -130,7 +100,7 @@ public:
         }
     }
     // How i compares with the double.
-    [[gnu::always_inline]] std::weak_ordering Compare(std::int64_t i) const {
+    std::weak_ordering Compare(std::int64_t i) const {
         return isWhole_ ? i <=> whole_ : CompareIntegerWithDouble(i, d_);
     }
 
@@ -140,9 +110,10 @@ private:
     bool isWhole_ = false;
 };
 
+// Kept for speed: integer arithmetic in place of two operations of the model.
 // RoundToInt64(FromDouble(v) - a), worked out in integers, where v is a whole number within
 // 2^53, a is a normal value from 1 to below 2^62 in magnitude and their difference fits the
-// format exactly; empty otherwise. The conversion forms hundreds of such differences.
+// format exactly; empty otherwise.
 std::optional<std::int64_t> RoundToInt64OfExactDifference(double v, const Extended& a);
 
 }  // namespace morvane::x87

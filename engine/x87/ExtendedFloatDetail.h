@@ -1,15 +1,16 @@
 #pragma once
 
-// Internals of the extended model, shared by the engine's arithmetic and open to the tests.
+// Internals of the extended model, shared by its source files and open to the tests.
 
 #include <bit>
 #include <cstdint>
-#include <optional>
 
-#include "engine/x87/BigNat.h"
 #include "engine/x87/ExtendedFloat.h"
 
 namespace morvane::x87::detail {
+
+__extension__ using UInt128 = unsigned __int128;
+__extension__ using Int128 = __int128;
 
 inline int CountLeadingZeros(UInt128 v) {
     const auto high = static_cast<std::uint64_t>(v >> 64);
@@ -56,31 +57,7 @@ constexpr bool RoundsUp(Bits kept, Bits rest, Bits half) {
 // The model's one rounding: (-1)^sign * magnitude * 2^bit0Exponent, rounded once to the format
 // (nearest, ties to even, gradual underflow, EOverflow beyond the range). Bits lost before the
 // call must be jammed into bit 0 of `magnitude`; its 128 bits leave every caller enough guard
-// bits. The result comes unpacked, so that a chain of operations need not pack each step.
+// bits.
 Unpacked RoundPack(bool sign, std::int32_t bit0Exponent, UInt128 magnitude);
-
-// The operations on unpacked values; the public ones pack what these give.
-Unpacked AddUnpacked(Unpacked x, Unpacked y);
-Unpacked MultiplyUnpacked(const Unpacked& x, const Unpacked& y);
-Unpacked RoundToWholeUnpacked(const Unpacked& x);
-Unpacked ScaleUnpacked(const Unpacked& x, const Unpacked& n);
-Unpacked TwoToXMinusOneUnpacked(const Unpacked& x);
-std::int64_t RoundToInt64Unpacked(const Unpacked& x);
-inline Unpacked NegateUnpacked(Unpacked x) {
-    x.sign = !x.sign;
-    return x;
-}
-
-// The transcendental operations, evaluated with many bits and retried with more until the
-// rounding is decided (Ziv's strategy).
-Extended TwoToXMinusOneSlow(const Extended& x);
-Extended YLog2XSlow(const Extended& y, const Extended& x);
-
-// The quick 128-bit evaluation of 2^x - 1; empty where its error bound leaves the rounding open.
-std::optional<Unpacked> TwoToXMinusOneFastUnpacked(const Unpacked& x);
-inline std::optional<Extended> TwoToXMinusOneFast(const Extended& x) {
-    const std::optional<Unpacked> quick = TwoToXMinusOneFastUnpacked(Unpack(x));
-    return quick ? std::optional<Extended>(Pack(*quick)) : std::nullopt;
-}
 
 }  // namespace morvane::x87::detail

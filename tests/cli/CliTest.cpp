@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -567,8 +568,7 @@ TEST(Cli, FromTernaryOfDigitsGivesTheEntryBack) {
     const std::vector<std::string> records = Lines(back.out);
     ASSERT_EQ(records.size(), entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
-        EXPECT_NE(records[i].find("\"result\": \"" + std::to_string(entries[i]) + "\""),
-                  std::string::npos)
+        EXPECT_EQ(nlohmann::json::parse(records[i]).at("result"), std::to_string(entries[i]))
             << records[i];
 }
 
@@ -576,8 +576,10 @@ TEST(Cli, LongBatchStreams) {
     std::string input;
     for (int i = 0; i < 3000; ++i) input += std::to_string(i * 7919 - 50000000) + "\n";
     const Outcome o = RunTool({"--json"}, input);
-    EXPECT_EQ(Lines(o.out).size(), 3000u);
-    EXPECT_EQ(o.out.find("\"error\": \""), std::string::npos);
+    const std::vector<std::string> records = Lines(o.out);
+    EXPECT_EQ(records.size(), 3000u);
+    for (const std::string& record : records)
+        ASSERT_TRUE(nlohmann::json::parse(record).at("error").is_null()) << record;
     EXPECT_EQ(o.status, 0);
 }
 

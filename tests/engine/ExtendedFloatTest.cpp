@@ -15,7 +15,6 @@
 
 #include "engine/Errors.h"
 #include "engine/x87/ExtendedFloat.h"
-#include "engine/x87/ExtendedFloatDetail.h"
 #include "tests/support/Mpfr.h"
 
 namespace morvane::x87 {
@@ -449,23 +448,6 @@ TEST(TwoToXMinusOne, TinyArgumentsKeepTheirRelativeAccuracy) {
         const Extended x = RandomExtended(rng, -16000, -900);
         ASSERT_EQ(TwoToXMinusOne(x), OracleTwoToXMinusOne(x)) << ::testing::PrintToString(x);
     }
-}
-
-TEST(TwoToXMinusOne, QuickAndManyBitEvaluationsAgree) {
-    // The quick 128-bit evaluation must either give the correctly rounded result or step aside.
-    std::mt19937_64 rng(47);
-    int decided = 0;
-    for (int i = 0; i < 3000; ++i) {
-        const Extended x = RandomExtended(rng, -64, -1);
-        const std::optional<Extended> quick = detail::TwoToXMinusOneFast(x);
-        const Extended slow = detail::TwoToXMinusOneSlow(x);
-        ASSERT_EQ(slow, OracleTwoToXMinusOne(x));
-        if (quick) {
-            ++decided;
-            ASSERT_EQ(*quick, slow) << ::testing::PrintToString(x);
-        }
-    }
-    EXPECT_GT(decided, 2900);  // the quick path is the common one
 }
 
 }  // namespace

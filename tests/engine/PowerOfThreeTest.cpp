@@ -62,40 +62,38 @@ TEST(PowerOfThree, EveryStepMatchesMpfrForEveryExponent) {
 
 TEST(PowerOfThree, KnownValues) {
     EXPECT_EQ(LnThree().significand, 0x8C9F53D5681854BBull);
-    EXPECT_EQ(PowerOfThree(0.0), 1);
-    EXPECT_EQ(PowerOfThree(1.0), 3);
-    EXPECT_EQ(PowerOfThree(34.0), 16677181699666569);
-    EXPECT_EQ(PowerOfThree(37.0), 450283905890997363);
+    EXPECT_EQ(PowerOfThree(0), 1);
+    EXPECT_EQ(PowerOfThree(1), 3);
+    EXPECT_EQ(PowerOfThree(34), 16677181699666569);
+    EXPECT_EQ(PowerOfThree(37), 450283905890997363);
     // RawPowerOfThree(38) is exactly 1350851717672992086.5, a tie that rounds to even.
-    EXPECT_EQ(
-        Compare(RawPowerOfThree(38.0) + RawPowerOfThree(38.0), FromInt64(2701703435345984173)),
-        std::weak_ordering::equivalent);
-    EXPECT_EQ(PowerOfThree(38.0), 1350851717672992086);
-    EXPECT_EQ(PowerOfThree(39.0), 4052555153018976264);
+    EXPECT_EQ(Compare(RawPowerOfThree(38) + RawPowerOfThree(38), FromInt64(2701703435345984173)),
+              std::weak_ordering::equivalent);
+    EXPECT_EQ(PowerOfThree(38), 1350851717672992086);
+    EXPECT_EQ(PowerOfThree(39), 4052555153018976264);
 }
 
 TEST(PowerOfThree, IsExactUpTo37) {
-    for (int n = 0; n <= 37; ++n)
-        EXPECT_EQ(PowerOfThree(static_cast<double>(n)), reference::ExactPower(n)) << n;
-    EXPECT_EQ(PowerOfThree(38.0), reference::ExactPower(38) - 3);
-    EXPECT_EQ(PowerOfThree(39.0), reference::ExactPower(39) - 3);
+    for (int n = 0; n <= 37; ++n) EXPECT_EQ(PowerOfThree(n), reference::ExactPower(n)) << n;
+    EXPECT_EQ(PowerOfThree(38), reference::ExactPower(38) - 3);
+    EXPECT_EQ(PowerOfThree(39), reference::ExactPower(39) - 3);
 }
 
 TEST(PowerOfThree, FortyDoesNotFit) {
     try {
-        PowerOfThree(40.0);
+        PowerOfThree(40);
         FAIL() << "3^40 was accepted";
     } catch (const EInvalidOp& e) {
         EXPECT_STREQ(e.what(), "Invalid floating point operation");
     }
-    EXPECT_NO_THROW(RawPowerOfThree(40.0));
+    EXPECT_NO_THROW(RawPowerOfThree(40));
 }
 
 TEST(PowerOfThree, BothFormsOfTheArgumentAgree) {
     // The lower power passes Exponent - 1 formed in extended; the search passes Exponent.
     for (int n = 1; n <= 40; ++n) {
         const Extended lower = FromInt64(n) - One();
-        EXPECT_EQ(RawPowerOfThree(lower), RawPowerOfThree(static_cast<double>(n - 1))) << n;
+        EXPECT_EQ(RawPowerOfThree(lower), RawPowerOfThree(n - 1)) << n;
     }
 }
 

@@ -1,11 +1,12 @@
 // Any bytes as morvane-solve's standard input: the line reader splits them as the rule says,
-// in reads of any size, and every JSON record is one line of valid JSON that parses back to
-// the conversion's own texts.
+// in reads of any size, and every JSON record is one line of valid JSON that nlohmann-json
+// parses back to the conversion's own texts.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,203 +22,82 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-// Well-formed UTF-8 by the table of byte ranges, each ill-formed byte replaced by U+FFFD.
-std::string Sanitized(std::string_view s) {
-    std::string out;
-    std::size_t i = 0;
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const auto in = [&](std::size_t k, int lo, int hi) {
-        return k < s.size() && at(k) >= lo && at(k) <= hi;
-    };
-    while (i < s.size()) {
-        const unsigned char b = at(i);
-        std::size_t n = 0;
-        if (b <= 0x7F)
-            n = 1;
-        else if (b >= 0xC2 && b <= 0xDF && in(i + 1, 0x80, 0xBF))
-            n = 2;
-        else if (b == 0xE0 && in(i + 1, 0xA0, 0xBF) && in(i + 2, 0x80, 0xBF))
-            n = 3;
-        else if (((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) && in(i + 1, 0x80, 0xBF) &&
-                 in(i + 2, 0x80, 0xBF))
-            n = 3;
-        else if (b == 0xED && in(i + 1, 0x80, 0x9F) && in(i + 2, 0x80, 0xBF))
-            n = 3;
-        else if (b == 0xF0 && in(i + 1, 0x90, 0xBF) && in(i + 2, 0x80, 0xBF) &&
-                 in(i + 3, 0x80, 0xBF))
-            n = 4;
-        else if (b >= 0xF1 && b <= 0xF3 && in(i + 1, 0x80, 0xBF) && in(i + 2, 0x80, 0xBF) &&
-                 in(i + 3, 0x80, 0xBF))
-            n = 4;
-        else if (b == 0xF4 && in(i + 1, 0x80, 0x8F) && in(i + 2, 0x80, 0xBF) &&
-                 in(i + 3, 0x80, 0xBF))
-            n = 4;
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(s.substr(i, n));
-            i += n;
-        }
+// The text a JSON string of `s` reads back as, by nlohmann-json's rules: `s` itself when it
+// is valid UTF-8; otherwise empty, and `valid` false.
+std::string AsUtf8(const std::string& s, bool& valid) {
+    try {
+        (void)nlohmann::json(s).dump();
+        valid = true;
+        return s;
+    } catch (const nlohmann::json::type_error&) {
+        valid = false;
+        return {};
     }
-    return out;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+// `s` without its invalid bytes and without any U+FFFD.
+std::string WithoutReplacements(const std::string& s) {
+    std::string kept =
+        nlohmann::json::parse(
+            nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::ignore))
+            .get<std::string>();
+    for (std::size_t at; (at = kept.find("\xEF\xBF\xBD")) != std::string::npos;) kept.erase(at, 3);
+    return kept;
+}
+
+// A string of the record holds `expected`: the same text where it is valid UTF-8, otherwise
+// the same valid characters in order with U+FFFD for what was not.
+void CheckText(const nlohmann::ordered_json& value, const std::string& expected) {
+    Check(value.is_string());
+    const auto& got = value.get_ref<const std::string&>();
+    bool valid = false;
+    const std::string same = AsUtf8(expected, valid);
+    if (valid) {
+        Check(got == same);
     } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+        Check(got.find("\xEF\xBF\xBD") != std::string::npos);
+        Check(WithoutReplacements(got) == WithoutReplacements(expected));
     }
 }
 
-// A strict reader of the one record shape the tool writes; any deviation aborts.
-class Record {
-public:
-    explicit Record(std::string_view text) : s_(text) {}
+void CheckTexts(const nlohmann::ordered_json& value, const std::vector<std::string>& expected) {
+    Check(value.is_array() && value.size() == expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) CheckText(value[i], expected[i]);
+}
 
-    void Expect(std::string_view token) {
-        Check(s_.substr(0, token.size()) == token);
-        s_.remove_prefix(token.size());
-    }
-    bool Null() {
-        if (s_.substr(0, 4) != "null") return false;
-        s_.remove_prefix(4);
-        return true;
-    }
-    std::optional<std::string> StringOrNull() {
-        if (Null()) return std::nullopt;
-        return String();
-    }
-    std::vector<std::string> List() {
-        std::vector<std::string> items;
-        Expect("[");
-        while (!s_.empty() && s_[0] != ']') {
-            if (!items.empty()) Expect(", ");
-            items.push_back(String());
-        }
-        Expect("]");
-        return items;
-    }
-    bool AtEnd() const { return s_.empty(); }
-
-private:
-    unsigned Hex4() {
-        Check(s_.size() >= 4);
-        unsigned v = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = s_[static_cast<std::size_t>(i)];
-            v <<= 4;
-            if (c >= '0' && c <= '9')
-                v |= static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                v |= static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                v |= static_cast<unsigned>(c - 'A' + 10);
-            else
-                Check(false);
-        }
-        s_.remove_prefix(4);
-        return v;
-    }
-    std::string String() {
-        Expect("\"");
-        std::string out;
-        for (;;) {
-            Check(!s_.empty());
-            const auto c = static_cast<unsigned char>(s_[0]);
-            s_.remove_prefix(1);
-            if (c == '"') return out;
-            Check(c >= 0x20 && c != 0x7F);  // raw control characters are not allowed
-            if (c != '\\') {
-                out += static_cast<char>(c);
-                continue;
-            }
-            Check(!s_.empty());
-            const char e = s_[0];
-            s_.remove_prefix(1);
-            switch (e) {
-                case '"':
-                    out += '"';
-                    break;
-                case '\\':
-                    out += '\\';
-                    break;
-                case '/':
-                    out += '/';
-                    break;
-                case 'b':
-                    out += '\b';
-                    break;
-                case 'f':
-                    out += '\f';
-                    break;
-                case 'n':
-                    out += '\n';
-                    break;
-                case 'r':
-                    out += '\r';
-                    break;
-                case 't':
-                    out += '\t';
-                    break;
-                case 'u': {
-                    std::uint32_t code = Hex4();
-                    Check(code < 0xD800 || code > 0xDFFF);  // the tool never splits a pair
-                    AppendUtf8(out, code);
-                    break;
-                }
-                default:
-                    Check(false);
-            }
-        }
-    }
-
-    std::string_view s_;
-};
-
-std::vector<std::string> SanitizedAll(const std::vector<std::string>& lines) {
-    std::vector<std::string> out;
-    for (const std::string& l : lines) out.push_back(Sanitized(l));
-    return out;
+void CheckTextOrNull(const nlohmann::ordered_json& value,
+                     const std::optional<std::string>& expected) {
+    if (!expected) return Check(value.is_null());
+    CheckText(value, *expected);
 }
 
 void CheckRecord(const std::string& json, const morvane::cli::Conversion& c) {
     Check(!json.empty() && json.back() == '\n');
     const std::string_view body(json.data(), json.size() - 1);
     Check(body.find('\n') == std::string_view::npos);
+    // JSON allows these raw; the tool escapes them, as some readers take them for line ends.
     for (const char* separator : {"\xE2\x80\xA8", "\xE2\x80\xA9", "\xC2\x85"})
         Check(body.find(separator) == std::string_view::npos);
-    Check(Sanitized(body) == body);  // the whole record is valid UTF-8
 
-    Record r(body);
-    r.Expect("{\"entry\": ");
-    const std::optional<std::string> entry = r.StringOrNull();
-    Check(c.entryWithheld ? !entry : entry == Sanitized(c.entry));
-    r.Expect(", \"working\": ");
-    Check(r.List() == SanitizedAll(c.working));
-    r.Expect(", \"powers\": ");
-    Check(r.List() == SanitizedAll(c.powers));
-    r.Expect(", \"result\": ");
-    Check(r.StringOrNull() == c.result);
-    r.Expect(", \"digits\": ");
-    Check(r.StringOrNull() == c.digits);
-    r.Expect(", \"error\": ");
-    const std::optional<std::string> error = r.StringOrNull();
-    Check(error.has_value() == c.error.has_value());
-    if (error) Check(*error == Sanitized(*c.error));
-    r.Expect("}");
-    Check(r.AtEnd());
+    nlohmann::ordered_json record;
+    try {
+        record = nlohmann::ordered_json::parse(body);  // rejects invalid UTF-8 and raw controls
+    } catch (const nlohmann::json::parse_error&) {
+        Check(false);
+    }
+    Check(record.is_object() && record.size() == 6);
+    const char* const keys[] = {"entry", "working", "powers", "result", "digits", "error"};
+    std::size_t k = 0;
+    for (const auto& item : record.items()) Check(item.key() == keys[k++]);
+    if (c.entryWithheld)
+        Check(record["entry"].is_null());
+    else
+        CheckText(record["entry"], c.entry);
+    CheckTexts(record["working"], c.working);
+    CheckTexts(record["powers"], c.powers);
+    CheckTextOrNull(record["result"], c.result);
+    CheckTextOrNull(record["digits"], c.digits);
+    CheckTextOrNull(record["error"], c.error);
 }
 
 // The reading rule restated: lines end at '\n', a '\r' just before it goes with it.
