@@ -234,6 +234,25 @@ INSTANTIATE_TEST_SUITE_P(
              1,
              "",
              "morvane-solve: '\\x1b[31m\\r' is not a valid integer value.\n"},
+        Case{"bidi_controls_escaped_for_people",
+             {"1\xE2\x80\xAE"
+              "2\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x81\xA6\xE2\x81\xA9"},
+             "",
+             1,
+             "",
+             "morvane-solve: '1\\u202e2\\u200e\\u200f\\u202a\\u2066\\u2069' is not a valid "
+             "integer value.\n"},
+        Case{"json_keeps_bidi_controls_as_text",
+             {"--json",
+              "1\xE2\x80\xAE"
+              "2"},
+             "",
+             1,
+             "{\"entry\": \"1\xE2\x80\xAE"
+             "2\", \"working\": [], \"powers\": [], \"result\": null, "
+             "\"digits\": null, \"error\": \"'1\xE2\x80\xAE"
+             "2' is not a valid integer value.\"}\n",
+             ""},
         Case{"negatives_are_entries",
              {"--digits", "-5", "-$10", "-0x1F", "- 5"},
              "",
