@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "cli/Conversion.h"
 
@@ -16,6 +17,10 @@ void AppendDigits(std::string& out, const Conversion& c);
 
 // The line standard error shows for a failed conversion, terminal-safe.
 std::string FailureLine(const Conversion& c);
+
+// Writes all of `text` to `fd`, waiting whenever a non-blocking descriptor is full; 0, or the
+// error number of the write that failed.
+int WriteAll(int fd, std::string_view text);
 
 // Standard output, buffered in bounded memory, every write checked.
 class Sink {
