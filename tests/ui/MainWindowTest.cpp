@@ -273,6 +273,52 @@ private slots:
         QCOMPARE(form()->Edit1->text().size(), 19);
     }
 
+    // The limit counts UTF-16 units; a character that would straddle it is left out whole, by
+    // every way text comes in.
+    void entryNeverSplitsACharacter_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("inserted");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("cursorAfter");
+        const QString e = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600, two units
+        const QString digits18 = QStringLiteral("123456789012345678");
+        QTest::newRow("19 emoji pasted")
+            << "" << 0 << "paste" << e.repeated(19) << e.repeated(9) << 18;
+        for (const char* how : {"paste", "key", "input method"})
+            QTest::newRow(qPrintable(QStringLiteral("one unit left, %1").arg(how)))
+                << digits18 << 18 << how << e << digits18 << 18;
+        QTest::newRow("pasted into the middle")
+            << "1234567890123456" << 5 << "paste" << e + e << "12345" + e + "67890123456" << 7;
+        QTest::newRow("fits whole")
+            << "12345678901234567" << 0 << "paste" << e << e + "12345678901234567" << 2;
+    }
+
+    void entryNeverSplitsACharacter() {
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(QString, how);
+        QFETCH(QString, inserted);
+        QFETCH(QString, after);
+        QFETCH(int, cursorAfter);
+        QLineEdit* field = form()->Edit1;
+        field->setText(before);
+        field->setCursorPosition(cursor);
+        if (how == "paste") {
+            QApplication::clipboard()->setText(inserted);
+            field->paste();
+        } else if (how == "key") {
+            QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, inserted, Qt::NoModifier);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(inserted);
+            QCoreApplication::sendEvent(field, &commit);
+        }
+        QCOMPARE(field->text(), after);
+        QCOMPARE(field->cursorPosition(), cursorAfter);
+    }
+
     void onlyTheEntryFieldHasAHint() {
         QCOMPARE(form()->Edit1->toolTip(),
                  QStringLiteral("Enter Your Number Here ! Negatives also allowed ! Max"));
