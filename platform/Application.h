@@ -69,7 +69,8 @@ public:
     int Run(ShowCommand show = ShowCommand::Normal);
 
     // The default error report: cancels any mouse capture, then shows the message (with the
-    // period rule) in a modal stop box captioned with the title. Focus returns afterwards.
+    // period rule, and what it quotes isolated as bidirectional text) in a modal stop box
+    // captioned with the title. Focus returns afterwards.
     void ShowException(const std::exception& error);
 
     // Runs an event handler, reporting what it throws, so that no exception crosses Qt's
