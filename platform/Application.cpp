@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QWidget>
+#include <cstdio>
 
 #include "engine/Errors.h"
 #include "platform/PngIcon.h"
@@ -19,6 +20,16 @@ namespace morvane::platform {
 
 ProgramArguments::ProgramArguments(const char* programName)
     : argv{const_cast<char*>(programName), nullptr} {}
+
+bool RequireDisplay() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(variable)) return true;
+    std::fputs(
+        "Morvane has no display to show its window on (DISPLAY and WAYLAND_DISPLAY are unset).\n"
+        "Run it in a graphical session, or convert from the command line: morvane-solve 100\n",
+        stderr);
+    return false;
+}
 
 namespace {
 

@@ -28,6 +28,10 @@ struct ProgramArguments {
     int argc = 1;
     char* argv[2];
 };
+
+// Whether a display is named for Qt to open windows on. Without one, where Qt would abort,
+// it says so plainly on standard error, with the command-line alternative, and returns false.
+bool RequireDisplay();
 }  // namespace morvane::platform
 
 // The application object: its title and help file name, the main window, the message loop,
