@@ -1,5 +1,6 @@
 #include "cli/Output.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -114,17 +115,26 @@ std::string FailureLine(const Conversion& c) {
     return line;
 }
 
-bool Sink::Flush() {
-    std::size_t done = 0;
-    while (done < buffer_.size()) {
-        const ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (wrote < 0) {
-            if (errno == EINTR) continue;
-            error_ = errno;
-            return false;
+int WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t wrote = ::write(fd, text.data(), text.size());
+        if (wrote >= 0) {
+            text.remove_prefix(static_cast<std::size_t>(wrote));
+            continue;
         }
-        done += static_cast<std::size_t>(wrote);
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+        // A descriptor left non-blocking by whoever opened it: wait until it takes more.
+        pollfd writable{fd, POLLOUT, 0};
+        while (::poll(&writable, 1, -1) < 0)
+            if (errno != EINTR) return errno;
     }
+    return 0;
+}
+
+bool Sink::Flush() {
+    error_ = WriteAll(fd_, buffer_);
+    if (error_ != 0) return false;
     buffer_.clear();
     return true;
 }

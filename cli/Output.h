@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "cli/Conversion.h"
 
@@ -17,6 +18,10 @@ void AppendLine(std::string& out, const std::optional<std::string>& line);
 
 // The line standard error shows for a failed conversion, terminal-safe.
 std::string FailureLine(const Conversion& c);
+
+// Writes all of `text` to `fd`, waiting whenever a non-blocking descriptor is full; 0, or the
+// error number of the write that failed.
+int WriteAll(int fd, std::string_view text);
 
 // Standard output, buffered in bounded memory, every write checked.
 class Sink {

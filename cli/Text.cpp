@@ -33,6 +33,13 @@ bool IsControl(std::uint32_t code) {
     return code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F);
 }
 
+// The marks, embeddings, overrides and isolates that reorder the text around them: shown raw,
+// they can make a line read differently from what it holds.
+bool IsBidiControl(std::uint32_t code) {
+    return code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+           (code >= 0x2066 && code <= 0x2069);
+}
+
 }  // namespace
 
 std::size_t Utf8SequenceLength(std::string_view s, std::uint32_t& code) {
@@ -113,7 +120,7 @@ void AppendPrintable(std::string& out, std::string_view text) {
         out, text, [&](unsigned char byte) { AppendHex(out, "\\x", byte, 2); },
         [&](std::uint32_t code) {
             if (AppendShortEscape(out, code)) return true;
-            if (!IsControl(code)) return false;
+            if (!IsControl(code) && !IsBidiControl(code)) return false;
             if (code < 0x80)
                 AppendHex(out, "\\x", code, 2);
             else

@@ -14,8 +14,9 @@ std::size_t Utf8SequenceLength(std::string_view s, std::uint32_t& code);
 // Whether `text` is printable ASCII alone, which both forms below copy unchanged.
 bool IsPlainText(std::string_view text);
 
-// `text` for a terminal: control characters (C0, DEL, C1) and bytes that are not UTF-8 are
-// shown escaped ("\r", "\x1b", "\u0085"), so that an entry cannot drive the terminal.
+// `text` for a terminal: control characters (C0, DEL, C1), the bidirectional controls and
+// bytes that are not UTF-8 are shown escaped ("\r", "\x1b", "\u0085", "\u202e"), so that an
+// entry can neither drive the terminal nor reorder the line it stands in.
 void AppendPrintable(std::string& out, std::string_view text);
 
 // A JSON string literal for any bytes: valid UTF-8 passes through, each byte that is not part

@@ -23,14 +23,8 @@ using namespace morvane::cli;
 
 enum ExitStatus { kSuccess = 0, kSomeFailed = 1, kTrouble = 2 };
 
-void WriteError(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t wrote = ::write(STDERR_FILENO, text.data(), text.size());
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return;  // nowhere left to say anything
-        text.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-}
+// A failed write here leaves nowhere to say so.
+void WriteError(std::string_view text) { WriteAll(STDERR_FILENO, text); }
 
 std::string SystemError(const char* what, int error) {
     return std::string("morvane-solve: ") + what + ": " + std::strerror(error) + "\n";

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QWidget>
+#include <cstdio>
 
 #include "engine/Errors.h"
 #include "platform/PngIcon.h"
@@ -19,6 +20,16 @@ namespace morvane::platform {
 
 ProgramArguments::ProgramArguments(const char* programName)
     : argv{const_cast<char*>(programName), nullptr} {}
+
+bool RequireDisplay() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!qEnvironmentVariableIsEmpty(variable)) return true;
+    std::fputs(
+        "Morvane has no display to show its window on (DISPLAY and WAYLAND_DISPLAY are unset).\n"
+        "Run it in a graphical session, or convert from the command line: morvane-solve 100\n",
+        stderr);
+    return false;
+}
 
 namespace {
 
@@ -44,10 +55,41 @@ public:
     }
 };
 
+// The text a message quotes ('...', the entry as typed) as a bidirectional isolate, so that
+// nothing in it can reorder the sentence around it. Isolates the text itself leaves open are
+// closed, and for each of its unmatched closings one more isolate is opened first: otherwise
+// an entry holding U+2069 would end the isolate early.
+QString IsolateQuoted(const QString& message) {
+    const qsizetype first = message.indexOf(QLatin1Char('\''));
+    const qsizetype last = message.lastIndexOf(QLatin1Char('\''));
+    if (first < 0 || last <= first) return message;
+    constexpr char16_t kFirstStrongIsolate = 0x2068;
+    constexpr char16_t kPopDirectionalIsolate = 0x2069;
+    const QStringView quoted = QStringView(message).sliced(first + 1, last - first - 1);
+    qsizetype open = 0;
+    qsizetype unmatchedClosings = 0;
+    for (const QChar c : quoted) {
+        if (c == QChar(0x2066) || c == QChar(0x2067) || c == QChar(kFirstStrongIsolate)) {
+            ++open;
+        } else if (c == QChar(kPopDirectionalIsolate)) {
+            if (open > 0)
+                --open;
+            else
+                ++unmatchedClosings;
+        }
+    }
+    QString isolated = message.left(first + 1);
+    isolated += QString(1 + unmatchedClosings, QChar(kFirstStrongIsolate));
+    isolated += quoted;
+    isolated += QString(1 + open, QChar(kPopDirectionalIsolate));
+    isolated += QStringView(message).sliced(last);
+    return isolated;
+}
+
 QString MessageOf(const std::exception& error) {
-    if (const auto* own = dynamic_cast<const morvane::Exception*>(&error))
-        return QString::fromStdString(ReportText(own->Message()));
-    return QString::fromStdString(ReportText(error.what()));
+    const auto* own = dynamic_cast<const morvane::Exception*>(&error);
+    return IsolateQuoted(
+        QString::fromStdString(ReportText(own ? own->Message() : std::string(error.what()))));
 }
 
 }  // namespace

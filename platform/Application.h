@@ -28,6 +28,10 @@ struct ProgramArguments {
     int argc = 1;
     char* argv[2];
 };
+
+// Whether a display is named for Qt to open windows on. Without one, where Qt would abort,
+// it says so plainly on standard error, with the command-line alternative, and returns false.
+bool RequireDisplay();
 }  // namespace morvane::platform
 
 // The application object: its title and help file name, the main window, the message loop,
@@ -69,7 +73,8 @@ public:
     int Run(ShowCommand show = ShowCommand::Normal);
 
     // The default error report: cancels any mouse capture, then shows the message (with the
-    // period rule) in a modal stop box captioned with the title. Focus returns afterwards.
+    // period rule, and what it quotes isolated as bidirectional text) in a modal stop box
+    // captioned with the title. Focus returns afterwards.
     void ShowException(const std::exception& error);
 
     // Runs an event handler, reporting what it throws, so that no exception crosses Qt's

@@ -7,10 +7,19 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #ifndef MORVANE_DATA_DIR
 #define MORVANE_DATA_DIR ""
@@ -18,10 +27,124 @@
 
 namespace {
 
+// Limits that no real guide comes near (ours is 5.5 kB, 5 elements deep and about 110
+// elements): Qt lays out nested tables in time that doubles with each level, and recurses once
+// for each level of any element, so a deep enough file freezes the window or overflows the
+// stack; and a file of a few thousand table cells takes seconds. A file beyond them is no
+// guide.
+constexpr qint64 kMostGuideBytes = 64 * 1024;
+constexpr std::size_t kMostGuideDepth = 16;
+constexpr int kMostGuideElements = 2048;
+
+bool IsVoidElement(std::string_view name) {
+    static constexpr std::array<std::string_view, 14> kVoid{
+        "area",  "base", "br",   "col",   "embed",  "hr",    "img",
+        "input", "link", "meta", "param", "source", "track", "wbr"};
+    return std::find(kVoid.begin(), kVoid.end(), name) != kVoid.end();
+}
+
+// The elements that an opening `name` ends, as HTML ends them without an end tag.
+bool EndedBy(std::string_view open, std::string_view name) {
+    if (name == "li" || name == "p" || name == "option") return open == name;
+    if (name == "dt" || name == "dd") return open == "dt" || open == "dd";
+    if (name == "td" || name == "th") return open == "td" || open == "th";
+    if (name == "tr") return open == "tr" || open == "td" || open == "th";
+    return false;
+}
+
+// Whether the elements of `html` stay within the depth and count limits, following the tags
+// as an HTML parser nests them: void elements and "<x/>" hold nothing, an end tag closes up to
+// its element, and a new item or cell ends the one before.
+bool WithinGuideLimits(std::string_view html) {
+    std::vector<std::string> open;
+    int elements = 0;
+    std::size_t at = 0;
+    const auto skipPast = [&](std::string_view end) {
+        const std::size_t found = html.find(end, at);
+        at = found == std::string_view::npos ? html.size() : found + end.size();
+    };
+    while ((at = html.find('<', at)) != std::string_view::npos) {
+        ++at;
+        if (html.substr(at, 3) == "!--") {
+            skipPast("-->");
+            continue;
+        }
+        if (at < html.size() && (html[at] == '!' || html[at] == '?')) {
+            skipPast(">");
+            continue;
+        }
+        const bool closing = at < html.size() && html[at] == '/';
+        if (closing) ++at;
+        std::string name;
+        while (at < html.size() && (std::isalnum(static_cast<unsigned char>(html[at])) != 0))
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(html[at++])));
+        if (name.empty()) continue;  // a '<' in the text
+        // The rest of the tag, quoted attribute values included.
+        char quote = 0;
+        bool selfClosing = false;
+        for (; at < html.size(); ++at) {
+            const char c = html[at];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                selfClosing = html[at - 1] == '/';
+                ++at;
+                break;
+            }
+        }
+        if (closing) {
+            const auto match = std::find(open.rbegin(), open.rend(), name);
+            if (match != open.rend()) open.erase(std::prev(match.base()), open.end());
+            continue;
+        }
+        if (++elements > kMostGuideElements) return false;
+        if (selfClosing || IsVoidElement(name)) continue;
+        while (!open.empty() && EndedBy(open.back(), name)) open.pop_back();
+        open.push_back(name);
+        if (open.size() > kMostGuideDepth) return false;
+        if (name == "script" || name == "style") {  // text up to the end tag, whatever it holds
+            skipPast("</" + name);
+            open.pop_back();
+        }
+    }
+    return true;
+}
+
+// The guide at `path` as the browser is to be given it, or nothing when the file cannot be
+// read or is no guide: empty, beyond the limits, not UTF-8 text, or not HTML.
+std::optional<QByteArray> ReadGuide(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMostGuideBytes) return std::nullopt;
+    const QByteArray bytes = file.read(kMostGuideBytes + 1);  // a file that grows meanwhile
+    if (bytes.isEmpty() || bytes.size() > kMostGuideBytes || bytes.contains('\0'))
+        return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError() || !text.trimmed().startsWith(QLatin1Char('<'))) return std::nullopt;
+    if (!WithinGuideLimits(std::string_view(bytes.constData(), bytes.size()))) return std::nullopt;
+    return bytes;
+}
+
+// A browser that reads every page through ReadGuide, links included: a page that is no guide
+// shows nothing, rather than being handed to Qt's layout.
+class GuideBrowser final : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        if (type != QTextDocument::HtmlResource || !name.isLocalFile())
+            return QTextBrowser::loadResource(type, name);
+        const std::optional<QByteArray> guide = ReadGuide(name.toLocalFile());
+        return guide ? QVariant(*guide) : QVariant();
+    }
+};
+
 // Lays out a help window as a desktop help viewer does: Back and Forward above the text,
 // with their usual keys; Escape and Ctrl+W close it.
 QTextBrowser* MakeHelpWindow(QWidget* window) {
-    auto* browser = new QTextBrowser(window);
+    auto* browser = new GuideBrowser(window);
     browser->setOpenExternalLinks(true);
     auto* bar = new QToolBar(window);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -75,10 +198,9 @@ QString TTextHelpViewer::Resolve(const QString& helpFile) const {
 
 bool TTextHelpViewer::Show(const HelpRequest& request) {
     const QString path = Resolve(request.helpFile);
-    QFile file(path);
-    // The browser reads the file itself and says nothing when it cannot: open it here, so that
-    // an unreadable file is a failed request.
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return false;
+    // The browser says nothing when it cannot show a file: it is read here first, so that a
+    // file that cannot be read, or is no guide, fails the request as a missing one does.
+    if (path.isEmpty() || !ReadGuide(path)) return false;
     if (!window_) {
         // Owned by the requesting window, so that it goes when that window does.
         window_ = new QWidget(request.owner, Qt::Window);

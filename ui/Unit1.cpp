@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QValidator>
 #include <algorithm>
 
 #include "engine/morvaneunit.h"
@@ -99,6 +100,38 @@ QString FromEngine(std::string_view text) {
     return converted;
 }
 
+// The entry field's 19-character limit is Qt's maxLength, which counts UTF-16 units: a
+// character beyond the Basic Multilingual Plane counts two. Where the limit falls inside such
+// a character, Qt keeps its first half; this drops that half, so that a typed or pasted text
+// is cut before the character that does not fit. A lone surrogate is never a character, so
+// none is kept wherever it stands.
+class WholeCharacters final : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& pos) const override {
+        const int cursor = pos;
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            const QChar c = input.at(i);
+            const bool pairStart =
+                c.isHighSurrogate() && i + 1 < input.size() && input.at(i + 1).isLowSurrogate();
+            if (pairStart) {
+                input[kept++] = c;
+                input[kept++] = input.at(++i);
+                continue;
+            }
+            if (c.isSurrogate()) {
+                if (i < cursor) --pos;
+                continue;
+            }
+            input[kept++] = c;
+        }
+        input.truncate(kept);
+        return Acceptable;
+    }
+};
+
 // Room for a whole conversion's lines in each list: most are a sign and up to 19 digits.
 constexpr qsizetype kCollectedCharacters = morvane::kMostLinesPerList * 24;
 
@@ -110,6 +143,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     ApplyDesignedFonts();
     FitCaptionBefore(Label1, Edit1);
     Label2->adjustSize();
+    Edit1->setValidator(new WholeCharacters(Edit1));
     resize(kClientSize.width(), kClientSize.height() + MainMenu1->sizeHint().height());
     move(kFramePosition);
 

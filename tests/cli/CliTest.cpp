@@ -34,7 +34,8 @@ struct Outcome {
 };
 
 // Where the program's standard output goes.
-enum class Stdout { File, Full, Closed, BrokenPipe };
+// SlowPipe: a non-blocking pipe whose reader starts late, so that writes meet a full pipe.
+enum class Stdout { File, Full, Closed, BrokenPipe, SlowPipe };
 
 struct ToolRun {
     std::vector<std::string> arguments;
@@ -77,7 +78,10 @@ Outcome RunTool(const ToolRun& run) {
     argv.push_back(nullptr);
 
     int pipeEnds[2] = {-1, -1};
-    if (run.stdoutTo == Stdout::BrokenPipe && ::pipe(pipeEnds) != 0) return {};
+    const bool piped = run.stdoutTo == Stdout::BrokenPipe || run.stdoutTo == Stdout::SlowPipe;
+    if (piped && ::pipe(pipeEnds) != 0) return {};
+    if (run.stdoutTo == Stdout::SlowPipe && ::fcntl(pipeEnds[1], F_SETFL, O_NONBLOCK) != 0)
+        return {};
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int inFd = ::open(in.c_str(), O_RDONLY);
@@ -95,6 +99,7 @@ Outcome RunTool(const ToolRun& run) {
                 ::close(STDOUT_FILENO);
                 break;
             case Stdout::BrokenPipe:
+            case Stdout::SlowPipe:
                 ::close(pipeEnds[0]);
                 ::dup2(pipeEnds[1], STDOUT_FILENO);
                 break;
@@ -107,11 +112,26 @@ Outcome RunTool(const ToolRun& run) {
         ::close(pipeEnds[0]);  // no reader, ever
         ::close(pipeEnds[1]);
     }
+    std::string piped_out;
+    if (run.stdoutTo == Stdout::SlowPipe) {
+        ::close(pipeEnds[1]);
+        ::usleep(300 * 1000);
+        char block[4096];
+        for (ssize_t got; (got = ::read(pipeEnds[0], block, sizeof block)) != 0;) {
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) break;
+            piped_out.append(block, static_cast<std::size_t>(got));
+            ::usleep(1000);  // slower than the writer, all the way
+        }
+        ::close(pipeEnds[0]);
+    }
     int raw = 0;
     rusage usage{};
     ::wait4(pid, &raw, 0, &usage);
     Outcome o;
-    o.out = fs::exists(out) ? Slurp(out) : std::string();
+    o.out = run.stdoutTo == Stdout::SlowPipe ? piped_out
+            : fs::exists(out)                ? Slurp(out)
+                                             : std::string();
     o.err = Slurp(err);
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     o.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
@@ -236,6 +256,25 @@ INSTANTIATE_TEST_SUITE_P(
              1,
              "",
              "morvane-solve: '\\x1b[31m\\r' is not a valid integer value.\n"},
+        Case{"bidi_controls_escaped_for_people",
+             {"1\xE2\x80\xAE"
+              "2\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x81\xA6\xE2\x81\xA9"},
+             "",
+             1,
+             "",
+             "morvane-solve: '1\\u202e2\\u200e\\u200f\\u202a\\u2066\\u2069' is not a valid "
+             "integer value.\n"},
+        Case{"json_keeps_bidi_controls_as_text",
+             {"--json",
+              "1\xE2\x80\xAE"
+              "2"},
+             "",
+             1,
+             "{\"entry\": \"1\xE2\x80\xAE"
+             "2\", \"working\": [], \"powers\": [], \"result\": null, "
+             "\"digits\": null, \"error\": \"'1\xE2\x80\xAE"
+             "2' is not a valid integer value.\"}\n",
+             ""},
         Case{"negatives_are_entries",
              {"--digits", "-5", "-$10", "-0x1F", "- 5"},
              "",
@@ -572,15 +611,24 @@ TEST(Cli, FromTernaryOfDigitsGivesTheEntryBack) {
             << records[i];
 }
 
+// Far more than a pipe holds, to a file and to a non-blocking pipe read slowly: every record
+// arrives, in order.
 TEST(Cli, LongBatchStreams) {
     std::string input;
     for (int i = 0; i < 3000; ++i) input += std::to_string(i * 7919 - 50000000) + "\n";
-    const Outcome o = RunTool({"--json"}, input);
-    const std::vector<std::string> records = Lines(o.out);
+    const Outcome toFile = RunTool({"--json"}, input);
+    const std::vector<std::string> records = Lines(toFile.out);
     EXPECT_EQ(records.size(), 3000u);
     for (const std::string& record : records)
         ASSERT_TRUE(nlohmann::json::parse(record).at("error").is_null()) << record;
-    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(toFile.status, 0);
+    ASSERT_GT(toFile.out.size(), 4u << 16);
+
+    const Outcome toPipe = RunTool(ToolRun{{"--json"}, input, {}, Stdout::SlowPipe});
+    EXPECT_EQ(toPipe.status, 0) << toPipe.err;
+    EXPECT_EQ(toPipe.err, "");
+    EXPECT_TRUE(toPipe.out == toFile.out)
+        << toPipe.out.size() << " of " << toFile.out.size() << " bytes arrived";
 }
 
 TEST(Cli, JsonIsValidWhateverTheBytes) {

@@ -49,6 +49,12 @@ for page in Morvane morvane-solve; do
 done
 "$prefix/bin/morvane-solve" --json 5 | grep -q '"result": "0000000000000000000000000000000000000+--"' \
   || fail "the installed morvane-solve does not convert"
+# Without a display, the installed program says so plainly and fails, instead of aborting in Qt.
+status=0
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/Morvane" 2>&1) || status=$?
+[[ $status -eq 1 ]] || fail "Morvane without a display: status $status: $out"
+grep -q 'no display' <<<"$out" && grep -q 'morvane-solve 100' <<<"$out" ||
+  fail "Morvane without a display: $out"
 
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/*.deb)

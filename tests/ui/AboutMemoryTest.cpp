@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/Errors.h"
 #include "platform/Application.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/ui/UiTestSupport.h"
@@ -31,6 +32,17 @@ TForm2* OpenAbout() {
     Form1->About2->trigger();
     if (!QTest::qWaitForWindowExposed(Form2)) qWarning("the About window was not exposed");
     return Form2;
+}
+
+// One error report, answered with OK as soon as its box is up; whether it came up.
+bool ShowAnsweredReport() {
+    return AnswerReport(
+               [] {
+                   Application->ShowException(
+                       morvane::EConvertError("'12a' is not a valid integer value"));
+               },
+               0)
+        .shown;
 }
 
 }  // namespace
@@ -74,6 +86,21 @@ private slots:
         const long grown = PeakRssKb() - before;
         qInfo("peak RSS grew by %ld kB", grown);
         QVERIFY2(grown < boundKb, qPrintable(QStringLiteral("%1 kB").arg(grown)));
+    }
+
+    // An error box costs nothing once it is gone, however many About windows wait hidden.
+    void errorBoxesCostNothingBesideHiddenAboutWindows() {
+        for (int i = 0; i < 200; ++i) {
+            QVERIFY(OpenAbout()->close());
+            ProcessEvents();
+        }
+        Form1->activateWindow();
+        for (int i = 0; i < 50; ++i) QVERIFY(ShowAnsweredReport());  // what the first ones load
+        const long before = PeakRssKb();
+        for (int i = 0; i < 2000; ++i) QVERIFY(ShowAnsweredReport());
+        const long grown = PeakRssKb() - before;
+        qInfo("peak RSS grew by %ld kB over 2000 boxes", grown);
+        QVERIFY2(grown < 1024, qPrintable(QStringLiteral("%1 kB").arg(grown)));
     }
 
     void hiddenWindowStillHoldsItsPicture() {

@@ -1,9 +1,12 @@
 // The Help menu's commands, the help viewer, and the About window.
 
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextFrame>
 #include <fstream>
 
 #include "platform/Application.h"
@@ -221,6 +224,106 @@ private slots:
         QVERIFY(viewer_->Window()->isVisible());
         QCOMPARE(viewer_->Window()->windowTitle(), QStringLiteral("Test Help"));
         QVERIFY(viewer_->Request(Make(HELP_CONTENTS, "Morvane.hlp")));
+    }
+
+    // Files that no guide is, each handled as a missing file, quickly: Qt never lays them out.
+    void hostileFilesAreTreatedAsMissing_data() {
+        QTest::addColumn<QByteArray>("content");
+        const auto nested = [](const char* open, int levels) {
+            return "<html><body>" + QByteArray(open).repeated(levels) + "deep</body></html>";
+        };
+        QTest::newRow("nested tables, 20 levels") << nested("<table><tr><td>", 20);
+        QTest::newRow("nested tables, 200 levels") << nested("<table><tr><td>", 200);
+        QTest::newRow("nested tables, 4000 levels") << nested("<table><tr><td>", 4000);
+        QTest::newRow("nested lists, 6000 levels") << nested("<ul><li>", 6000);
+        QTest::newRow("nested inline elements, 4000 levels") << nested("<b>", 4000);
+        // Within the size, but seconds of table layout.
+        QTest::newRow("3000 table cells")
+            << "<table>" + QByteArray("<tr><td>1</td></tr>").repeated(3000) + "</table>";
+        QByteArray random(5 * 1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator generator(21);
+        generator.fillRange(reinterpret_cast<quint32*>(random.data()), random.size() / 4);
+        QTest::newRow("5 MB of random bytes") << random;
+        QTest::newRow("a small file of random bytes") << random.left(2000);
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("NUL bytes") << QByteArray(4096, '\0');
+        QTest::newRow("a guide with a NUL") << QByteArray("<html><body>a\0b</body></html>", 29);
+        QTest::newRow("plain text") << QByteArray("Morvane help\n");
+        QTest::newRow("a guide beyond the size")
+            << "<html><body>" + QByteArray("<p>text</p>\n").repeated(6000) + "</body></html>";
+    }
+
+    void hostileFilesAreTreatedAsMissing() {
+        QFETCH(QByteArray, content);
+        {
+            QFile file(QDir(folder_.path()).filePath("Hostile.hlp"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), content.size());
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const bool shown = viewer_->Request(Make(HELP_CONTENTS, "\\Hostile.hlp"));
+        bool answered = false;
+        QTimer::singleShot(0, [&] { answered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 1000);  // the loop goes on
+        const qint64 ms = clock.elapsed();
+        qInfo("%lld ms", ms);
+        QVERIFY(!shown);
+        QVERIFY(!viewer_->Window());
+        QVERIFY(!QApplication::activeModalWidget());  // no message, as for a missing file
+        QVERIFY2(ms < 1000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+    }
+
+    // What a real guide holds stays within the limits: a few levels of tables and lists, some
+    // markup, and the guide that ships.
+    void guidesWithinTheLimitsOpen_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("tables four deep")
+            << "Tables.hlp"
+            << "<html><body>" + QByteArray("<table><tr><td>").repeated(4) + "x</body></html>";
+        QTest::newRow("unclosed items and cells")
+            << "Items.hlp"
+            << "<html><body><ul>" + QByteArray("<li>item").repeated(40) + "</ul><table>" +
+                   QByteArray("<tr><td>a<td>b").repeated(40) + "</table><p>" +
+                   QByteArray("<p>x<br><img src=none.png/>").repeated(40) + "</body></html>";
+        QTest::newRow("markup in comments and attributes")
+            << "Quoted.hlp"
+            << "<html><body><!-- " + QByteArray("<b>").repeated(100) + " --><a title=\"" +
+                   QByteArray("<i>").repeated(100) + "\">x</a></body></html>";
+        QFile shipped(QStringLiteral(MORVANE_RESOURCES "/Morvane.hlp"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QTest::newRow("the guide that ships") << "Shipped.hlp" << shipped.readAll();
+    }
+
+    void guidesWithinTheLimitsOpen() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        {
+            QFile out(QDir(folder_.path()).filePath(file));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(content), content.size());
+        }
+        QVERIFY(viewer_->Request(Make(HELP_CONTENTS, file)));
+        QVERIFY(viewer_->Window()->isVisible());
+        QVERIFY(!viewer_->Browser()->toPlainText().isEmpty());
+    }
+
+    // A guide's link to a hostile page shows nothing instead of the page.
+    void linkToAHostilePageShowsNothing() {
+        const QString page = QDir(folder_.path()).filePath("deep.html");
+        {
+            QFile out(page);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(QByteArray("<table><tr><td>").repeated(4000));
+        }
+        QVERIFY(viewer_->Request(Make(HELP_CONTENTS)));
+        QElapsedTimer clock;
+        clock.start();
+        viewer_->Browser()->setSource(QUrl::fromLocalFile(page));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!viewer_->Browser()->toPlainText().contains("Test Help"));
+        QVERIFY(viewer_->Browser()->document()->rootFrame()->childFrames().isEmpty());
     }
 
     void missingFileFails() {

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QStyleOptionFrame>
 #include <QTest>
+#include <QTextLayout>
 
 #include "platform/Application.h"
 #include "tests/ui/UiTestSupport.h"
@@ -15,6 +16,12 @@
 #include "ui/Unit1.h"
 
 namespace {
+
+// The report's sentence for a refused entry, which it holds as a bidirectional isolate.
+QString Refused(const QString& entry) {
+    return QStringLiteral("'\u2068") + entry +
+           QStringLiteral("\u2069' is not a valid integer value.");
+}
 
 QString Lines(std::initializer_list<const char*> lines) {
     QStringList list;
@@ -122,18 +129,11 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("working");
-        QTest::newRow("letters") << "12a"
-                                 << "'12a' is not a valid integer value."
-                                 << "";
-        QTest::newRow("blanks") << "   "
-                                << "'   ' is not a valid integer value."
-                                << "";
-        QTest::newRow("trailing blank") << "12 "
-                                        << "'12 ' is not a valid integer value."
-                                        << "";
-        QTest::newRow("out of range") << "9223372036854775808"
-                                      << "'9223372036854775808' is not a valid integer value."
-                                      << "";
+        QTest::newRow("letters") << "12a" << Refused("12a") << "";
+        QTest::newRow("blanks") << "   " << Refused("   ") << "";
+        QTest::newRow("trailing blank") << "12 " << Refused("12 ") << "";
+        QTest::newRow("out of range")
+            << "9223372036854775808" << Refused("9223372036854775808") << "";
         QTest::newRow("beyond 3^39") << "9223372036854775807"
                                      << "Invalid floating point operation."
                                      << "9223372036854775807 =";
@@ -178,10 +178,55 @@ private slots:
         const ReportSeen seen =
             AnswerReport([&] { QTest::keyClick(form()->Edit1, Qt::Key_Return); });
         QVERIFY(seen.shown);
-        QCOMPARE(seen.text, "'" + entry + "' is not a valid integer value.");
+        QCOMPARE(seen.text, Refused(entry));
         QCOMPARE(seen.format, Qt::PlainText);
         QVERIFY2(seen.msUntilShown < 1000, qPrintable(QString::number(seen.msUntilShown)));
         QVERIFY(seen.size.width() < 1000 && seen.size.height() < 1000);
+    }
+
+    // Whatever bidirectional controls or right-to-left letters the entry holds, the sentence
+    // around it reads left to right: the entry is an isolate, balanced against its own.
+    void bidiEntriesCannotReorderTheSentence_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("isolated");  // what the box shows between the quotes
+        const QString rlo = QString(QChar(0x202E)), fsi = QString(QChar(0x2068)),
+                      pdi = QString(QChar(0x2069)), rli = QString(QChar(0x2067));
+        QTest::newRow("right-to-left override") << rlo + "12a" << fsi + rlo + "12a" + pdi;
+        QTest::newRow("override after a closing isolate")
+            << pdi + rlo + "12a" << fsi + fsi + pdi + rlo + "12a" + pdi;
+        QTest::newRow("isolate left open") << rli + "abc" << fsi + rli + "abc" + pdi + pdi;
+        const QString hebrew = QString(QChar(0x05D0)) + QChar(0x05D1);
+        QTest::newRow("Hebrew letters") << hebrew + "1" << fsi + hebrew + "1" + pdi;
+        const QString rle = QString(QChar(0x202B)), rlm = QString(QChar(0x200F));
+        QTest::newRow("embedding and mark") << rle + rlm + "1" << fsi + rle + rlm + "1" + pdi;
+    }
+
+    void bidiEntriesCannotReorderTheSentence() {
+        QFETCH(QString, entry);
+        QFETCH(QString, isolated);
+        form()->Edit1->setText(entry);
+        const ReportSeen seen =
+            AnswerReport([&] { QTest::keyClick(form()->Edit1, Qt::Key_Return); });
+        QVERIFY(seen.shown);
+        const QString tail = QStringLiteral("' is not a valid integer value.");
+        QCOMPARE(seen.text, "'" + isolated + tail);
+
+        // Laid out as a label does, the sentence's own characters stand in reading order.
+        QTextLayout layout(seen.text, QApplication::font());
+        QTextOption option;
+        option.setTextDirection(Qt::LayoutDirectionAuto);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(100000);
+        layout.endLayout();
+        const int tailStart = static_cast<int>(seen.text.size() - tail.size());
+        QVERIFY(line.cursorToX(0) < line.cursorToX(tailStart));
+        for (int i = tailStart; i < seen.text.size(); ++i)
+            QVERIFY2(
+                line.cursorToX(i) < line.cursorToX(i + 1),
+                qPrintable(
+                    QStringLiteral("'%1' at %2 stands out of order").arg(seen.text.at(i)).arg(i)));
     }
 
     void errorFromAClickAlsoReachesTheReport() {
@@ -189,7 +234,7 @@ private slots:
         const ReportSeen seen =
             AnswerReport([&] { QTest::mouseClick(form()->SolveButton, Qt::LeftButton); });
         QVERIFY(seen.shown);
-        QCOMPARE(seen.text, QStringLiteral("'abc' is not a valid integer value."));
+        QCOMPARE(seen.text, Refused("abc"));
         Enter("5");  // and the next conversion starts afresh
         QCOMPARE(form()->Edit2->text(), QString(37, '0') + "+--");
     }
@@ -297,6 +342,52 @@ private slots:
         QCOMPARE(form()->Edit1->text(), QStringLiteral("-999999999999999999"));
         QTest::keyClicks(form()->Edit1, "9");
         QCOMPARE(form()->Edit1->text().size(), 19);
+    }
+
+    // The limit counts UTF-16 units; a character that would straddle it is left out whole, by
+    // every way text comes in.
+    void entryNeverSplitsACharacter_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("inserted");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("cursorAfter");
+        const QString e = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600, two units
+        const QString digits18 = QStringLiteral("123456789012345678");
+        QTest::newRow("19 emoji pasted")
+            << "" << 0 << "paste" << e.repeated(19) << e.repeated(9) << 18;
+        for (const char* how : {"paste", "key", "input method"})
+            QTest::newRow(qPrintable(QStringLiteral("one unit left, %1").arg(how)))
+                << digits18 << 18 << how << e << digits18 << 18;
+        QTest::newRow("pasted into the middle")
+            << "1234567890123456" << 5 << "paste" << e + e << "12345" + e + "67890123456" << 7;
+        QTest::newRow("fits whole")
+            << "12345678901234567" << 0 << "paste" << e << e + "12345678901234567" << 2;
+    }
+
+    void entryNeverSplitsACharacter() {
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(QString, how);
+        QFETCH(QString, inserted);
+        QFETCH(QString, after);
+        QFETCH(int, cursorAfter);
+        QLineEdit* field = form()->Edit1;
+        field->setText(before);
+        field->setCursorPosition(cursor);
+        if (how == "paste") {
+            QApplication::clipboard()->setText(inserted);
+            field->paste();
+        } else if (how == "key") {
+            QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, inserted, Qt::NoModifier);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(inserted);
+            QCoreApplication::sendEvent(field, &commit);
+        }
+        QCOMPARE(field->text(), after);
+        QCOMPARE(field->cursorPosition(), cursorAfter);
     }
 
     void onlyTheEntryFieldHasAHint() {

@@ -25,12 +25,12 @@ struct ReportSeen {
 };
 
 // Runs `action`, answering the modal box it opens with OK. Polls for the box with a short
-// timer, since the box runs its own loop inside `action`.
-inline ReportSeen AnswerReport(const std::function<void()>& action) {
+// timer, every `pollMs`, since the box runs its own loop inside `action`.
+inline ReportSeen AnswerReport(const std::function<void()>& action, int pollMs = 10) {
     ReportSeen seen;
     QElapsedTimer clock;
     QTimer poll;
-    poll.setInterval(10);
+    poll.setInterval(pollMs);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return;
