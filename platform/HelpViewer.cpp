@@ -73,12 +73,36 @@ bool WithinGuideLimits(std::string_view html) {
             skipPast(">");
             continue;
         }
+        // Qt reads every '<' as a tag, with blanks before and after a '/' and a name that may
+        // be quoted or hold entities; a name read here otherwise than as plain letters counts
+        // as an element that holds what follows, whatever Qt makes of it.
+        const auto skipBlanks = [&] {
+            while (at < html.size() && std::isspace(static_cast<unsigned char>(html[at])) != 0)
+                ++at;
+        };
+        skipBlanks();
         const bool closing = at < html.size() && html[at] == '/';
-        if (closing) ++at;
+        if (closing) {
+            ++at;
+            skipBlanks();
+        }
         std::string name;
-        while (at < html.size() && (std::isalnum(static_cast<unsigned char>(html[at])) != 0))
-            name += static_cast<char>(std::tolower(static_cast<unsigned char>(html[at++])));
-        if (name.empty()) continue;  // a '<' in the text
+        if (at < html.size() && (html[at] == '"' || html[at] == '\'')) {
+            const char quote = html[at++];
+            name += quote;  // no element's name, so nothing ends or empties it
+            while (at < html.size() && html[at] != quote) name += html[at++];
+            if (at < html.size()) ++at;
+        } else {
+            while (at < html.size()) {
+                const char c = html[at];
+                if (c == '>' || c == '<' || c == '=' ||
+                    std::isspace(static_cast<unsigned char>(c)) ||
+                    (c == '/' && html.substr(at, 2) == "/>"))
+                    break;
+                name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                ++at;
+            }
+        }
         // The rest of the tag, quoted attribute values included.
         char quote = 0;
         bool selfClosing = false;

@@ -237,6 +237,16 @@ private slots:
         QTest::newRow("nested tables, 4000 levels") << nested("<table><tr><td>", 4000);
         QTest::newRow("nested lists, 6000 levels") << nested("<ul><li>", 6000);
         QTest::newRow("nested inline elements, 4000 levels") << nested("<b>", 4000);
+        // Tags as Qt also reads them: blanks before the name, a quoted name, an entity in it.
+        QTest::newRow("nested tables with blank-led tags, 18 levels")
+            << nested("< table>< tr>< td>", 18);
+        QTest::newRow("nested tables with blank-led tags, 3600 levels")
+            << nested("< table>< tr>< td>", 3600);
+        QTest::newRow("blank-led inline elements, 16000") << QByteArray("< b>").repeated(16000);
+        QTest::newRow("quoted tag names, 3000 levels")
+            << nested("<\"table\"><\"tr\"><\"td\">", 3000);
+        QTest::newRow("a tag name with an entity, 3000 levels")
+            << nested("<t&#97;ble><tr><td>", 3000);
         // Within the size, but seconds of table layout.
         QTest::newRow("3000 table cells")
             << "<table>" + QByteArray("<tr><td>1</td></tr>").repeated(3000) + "</table>";
