@@ -1,5 +1,6 @@
 #include "cli/LineReader.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,7 +12,13 @@ LineReader LineReader::FromDescriptor(int fd) {
     return LineReader([fd](char* buffer, std::size_t size) -> ssize_t {
         for (;;) {
             const ssize_t got = ::read(fd, buffer, size);
-            if (got >= 0 || errno != EINTR) return got;
+            if (got >= 0) return got;
+            if (errno == EINTR) continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) return got;
+            // A descriptor left non-blocking by whoever opened it: wait until it has more.
+            pollfd readable{fd, POLLIN, 0};
+            while (::poll(&readable, 1, -1) < 0)
+                if (errno != EINTR) return -1;
         }
     });
 }

@@ -613,6 +613,41 @@ TEST(Cli, FromTernaryOfDigitsGivesTheEntryBack) {
 
 // Far more than a pipe holds, to a file and to a non-blocking pipe read slowly: every record
 // arrives, in order.
+// Standard input left non-blocking by whoever opened it, with the entries arriving late: the
+// batch waits for them instead of failing on the empty pipe.
+TEST(Cli, NonBlockingInputIsWaitedFor) {
+    TempDir dir;
+    const fs::path out = dir.path() / "out", err = dir.path() / "err";
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ends[1]);
+        ::dup2(ends[0], STDIN_FILENO);
+        ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
+        ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+        ::execl(MORVANE_SOLVE, MORVANE_SOLVE, "--digits", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(ends[0]);
+    const auto previous =
+        ::signal(SIGPIPE, SIG_IGN);  // a reader that gave up is a failure, not a kill
+    for (const char* line : {"100\n", "-7\n"}) {
+        ::usleep(200 * 1000);
+        EXPECT_GT(::write(ends[1], line, std::char_traits<char>::length(line)), 0)
+            << "morvane-solve stopped reading";
+    }
+    ::signal(SIGPIPE, previous);
+    ::close(ends[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(Slurp(err), "");
+    EXPECT_EQ(Slurp(out), "++-0+\n-+-\n");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(Cli, LongBatchStreams) {
     std::string input;
     for (int i = 0; i < 3000; ++i) input += std::to_string(i * 7919 - 50000000) + "\n";
