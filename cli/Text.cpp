@@ -36,8 +36,8 @@ bool IsControl(std::uint32_t code) {
 // The marks, embeddings, overrides and isolates that reorder the text around them: shown raw,
 // they can make a line read differently from what it holds.
 bool IsBidiControl(std::uint32_t code) {
-    return code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
-           (code >= 0x2066 && code <= 0x2069);
+    return code == 0x061C || code == 0x200E || code == 0x200F ||
+           (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
 }
 
 }  // namespace

@@ -258,12 +258,12 @@ INSTANTIATE_TEST_SUITE_P(
              "morvane-solve: '\\x1b[31m\\r' is not a valid integer value.\n"},
         Case{"bidi_controls_escaped_for_people",
              {"1\xE2\x80\xAE"
-              "2\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x81\xA6\xE2\x81\xA9"},
+              "2\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x81\xA6\xE2\x81\xA9\xD8\x9C"},
              "",
              1,
              "",
-             "morvane-solve: '1\\u202e2\\u200e\\u200f\\u202a\\u2066\\u2069' is not a valid "
-             "integer value.\n"},
+             "morvane-solve: '1\\u202e2\\u200e\\u200f\\u202a\\u2066\\u2069\\u061c' is not a "
+             "valid integer value.\n"},
         Case{"json_keeps_bidi_controls_as_text",
              {"--json",
               "1\xE2\x80\xAE"
