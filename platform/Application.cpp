@@ -6,6 +6,7 @@
 #include <QProxyStyle>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/Errors.h"
 #include "platform/PngIcon.h"
@@ -29,6 +30,31 @@ bool RequireDisplay() {
         "Run it in a graphical session, or convert from the command line: morvane-solve 100\n",
         stderr);
     return false;
+}
+
+namespace {
+
+QtMessageHandler qtMessages = nullptr;
+
+void StartUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) return qtMessages(type, context, message);
+    std::fputs(
+        "Morvane could not open its window: the display cannot be reached, or Qt has no\n"
+        "platform plugin for it. Run it in a graphical session, or convert from the command\n"
+        "line: morvane-solve 100\n",
+        stderr);
+    std::_Exit(1);
+}
+
+}  // namespace
+
+DisplayFailureReport::DisplayFailureReport() {
+    qtMessages = qInstallMessageHandler(StartUpMessages);
+}
+
+void DisplayFailureReport::Done() {
+    if (qtMessages) qInstallMessageHandler(qtMessages);
+    qtMessages = nullptr;
 }
 
 namespace {
@@ -100,6 +126,7 @@ TApplication::TApplication(const char* programName)
       QApplication(argc, argv),
       shell_(std::make_unique<TDesktopShell>()),
       helpViewer_(std::make_unique<TTextHelpViewer>(TTextHelpViewer::DefaultFolders())) {
+    morvane::platform::DisplayFailureReport::Done();
     Q_INIT_RESOURCE(morvane);  // the pictures live in a static library
     Application = this;
     setStyle(new morvane::platform::ApplicationStyle);  // the application takes ownership

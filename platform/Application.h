@@ -32,11 +32,21 @@ struct ProgramArguments {
 // Whether a display is named for Qt to open windows on. Without one, where Qt would abort,
 // it says so plainly on standard error, with the command-line alternative, and returns false.
 bool RequireDisplay();
+
+// While the application object starts, Qt ends the process with abort() when it cannot open
+// the display it is given (a server gone, a platform plugin missing). This turns that into the
+// same plain message and exit status 1 as no display at all.
+struct DisplayFailureReport {
+    DisplayFailureReport();
+    static void Done();  // start-up is over: Qt's own handling again
+};
 }  // namespace morvane::platform
 
 // The application object: its title and help file name, the main window, the message loop,
 // and the default error report for whatever an event handler throws.
-class TApplication : private morvane::platform::ProgramArguments, public QApplication {
+class TApplication : private morvane::platform::ProgramArguments,
+                     private morvane::platform::DisplayFailureReport,
+                     public QApplication {
 public:
     // The program reads no command line: Qt is handed the program name alone.
     explicit TApplication(const char* programName);

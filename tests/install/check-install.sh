@@ -55,6 +55,13 @@ out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/Morvane"
 [[ $status -eq 1 ]] || fail "Morvane without a display: status $status: $out"
 grep -q 'no display' <<<"$out" && grep -q 'morvane-solve 100' <<<"$out" ||
   fail "Morvane without a display: $out"
+# The same when the display it is given cannot be reached (no server answers on :9999).
+status=0
+out=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:9999 "$prefix/bin/Morvane" 2>&1) ||
+  status=$?
+[[ $status -eq 1 ]] || fail "Morvane with an unreachable display: status $status: $out"
+grep -q 'could not open its window' <<<"$out" && grep -q 'morvane-solve 100' <<<"$out" ||
+  fail "Morvane with an unreachable display: $out"
 
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/*.deb)
