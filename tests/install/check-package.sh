@@ -15,7 +15,11 @@ second=$("$source/scripts/package" "$work/other-folder" | tail -n 1)
 cmp "$first" "$second" ||
   fail "two builds differ; compare them with: diffoscope $first $second"
 
-out=$(lintian --pedantic --suppress-tags-from-file /dev/null "$first" 2>&1 || true)
+# Exit 2 means tags of error severity, which are read below; anything else but 0 is lintian
+# failing to check the package at all.
+status=0
+out=$(lintian --pedantic --suppress-tags-from-file /dev/null "$first" 2>&1) || status=$?
+[[ $status -eq 0 || $status -eq 2 ]] || fail "lintian did not check $first (exit $status): $out"
 grep 'hardening' <<<"$out" && fail "lintian: $out"
 
 dpkg-deb -x "$first" "$work/root"
