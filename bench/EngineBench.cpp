@@ -55,7 +55,7 @@ BENCHMARK_CAPTURE(Solve, -9007199254740992, "-9007199254740992", false)
 BENCHMARK_CAPTURE(Solve, refused 9223372036854775807, "9223372036854775807", true)
     ->Unit(benchmark::kMicrosecond);
 
-// What the web page's module runs for an entry, natively: the conversion and its JSON record.
+// A conversion and its record as morvane-solve --json writes it.
 void Record(benchmark::State& state, const char* entry) {
     std::string record;
     for (auto _ : state) {

@@ -56,9 +56,6 @@ native = engine[f"Solve/{web['entry']}"]
 rows.append((f"Conversion in the page, {web['entry']}: chromium / native Solve",
              f"{web['convert_ns'] / 1e3:.1f} us / {native / 1e3:.1f} us", f"{web['convert_ns'] / native:.2f}x",
              "<= 3x", web["convert_ns"] / native <= 3))
-record = engine[f"Record/{web['entry']}"]
-rows.append((f"The same, against the native conversion and its JSON record", f"{web['convert_ns'] / 1e3:.1f} us / "
-             f"{record / 1e3:.1f} us", f"{web['convert_ns'] / record:.2f}x", "", None))
 rows.append(("Web module and page, gzipped (fonts and pictures aside)", f"{web['gzip_bytes'] / 1024:.1f} KiB", "",
              "<= 60 KB", web["gzip_bytes"] <= 60 * 1000))
 rows.append(("Web page from 127.0.0.1: navigation start to the module ready", f"{web['load_ms']:.0f} ms", "",

@@ -17,17 +17,17 @@ const server = await serve();
 const chromium = await launch();
 try {
   const { page } = await openPage(chromium.browser, server.url);
-  // A module of its own in the page, so that the loop times the call and nothing around it.
-  const convertNs = await page.evaluate(async (text) => {
+  // A module of its own in the page, so that the loop times the call and nothing around it:
+  // what the page's script runs for SOLVE, the entry handed over, the conversion, and its parts
+  // read out as strings.
+  const convertNs = await page.evaluate(async (entry) => {
     const module = await createMorvaneEngine();
-    const size = module.lengthBytesUTF8(text) + 1;
-    const buffer = module._malloc(size);
-    module.stringToUTF8(text, buffer, size);
+    if (module.solve(entry).result === null) throw new Error(`${entry} gave no result`);
     const samples = [];
     for (let s = 0; s < 9; ++s) {
       const count = 20000;
       const start = performance.now();
-      for (let i = 0; i < count; ++i) module.UTF8ToString(module._MorvaneConvert(buffer, size - 1));
+      for (let i = 0; i < count; ++i) module.solve(entry);
       samples.push(((performance.now() - start) * 1e6) / count);
     }
     return samples.sort((a, b) => a - b)[samples.length >> 1];

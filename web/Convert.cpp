@@ -1,16 +1,130 @@
-// The page's way into the engine: one SOLVE command on an entry, answered with the record that
-// morvane-solve --json writes for it, so the page and the command line cannot drift apart.
+// The page's way into the engine: one SOLVE command on an entry, the engine writing into a
+// window held here, and the record that morvane-solve --json writes, for checking the module
+// against the native tool.
 
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "cli/Conversion.h"
 #include "cli/Output.h"
+#include "engine/Errors.h"
+#include "engine/MainFormView.h"
+#include "engine/morvaneunit.h"
 
-extern "C" EMSCRIPTEN_KEEPALIVE const char* MorvaneConvert(const char* entry, std::size_t length) {
-    // Lives until the next call, long enough for the page to copy the text out.
+namespace {
+
+// What the page shows of a conversion, in one text: each list as its box's text (the lines
+// joined by '\n'), then the result, then the error. The ends are counted in UTF-16 units, so
+// that the page decodes the text once and cuts it as a string; no separator has to be kept out
+// of an entry.
+struct PageRecord {
+    const char* text;
+    std::uint32_t bytes;
+    std::uint32_t workingEnd;
+    std::uint32_t powersEnd;
+    std::uint32_t resultEnd;
+    std::uint32_t errorEnd;
+    std::uint32_t parts;  // kHasResult and kHasError
+};
+static_assert(std::is_standard_layout_v<PageRecord> && sizeof(PageRecord) == 7 * 4,
+              "the page reads the record as seven 32-bit words");
+constexpr std::uint32_t kHasResult = 1;
+constexpr std::uint32_t kHasError = 2;
+
+// The length of valid UTF-8 text in UTF-16 units: one for each first byte of a sequence, two
+// for a four-byte one. The module's text is valid UTF-8, since the page's entry is encoded
+// from a string.
+std::uint32_t Utf16Length(std::string_view text) {
+    std::uint32_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += ((byte & 0xC0) != 0x80) + (byte >= 0xF0);
+    }
+    return units;
+}
+
+// The window as the page shows it: the lists kept as their texts, not as lines, and kept from
+// call to call, so that a conversion allocates nothing once the first has run.
+class PageForm final : public morvane::MainFormView {
+public:
+    std::string EntryText() const override { return std::string(entry); }
+    void AppendWorkingLine(std::string_view line) override { Append(working, line); }
+    void AppendPowersLine(std::string_view line) override { Append(powers, line); }
+    void SetResultText(std::string_view text) override {
+        result.assign(text);
+        hasResult = true;
+    }
+
+    void Clear(std::string_view newEntry) {
+        entry = newEntry;
+        working.clear();
+        powers.clear();
+        result.clear();
+        hasResult = false;
+    }
+
+    std::string_view entry;
+    std::string working;
+    std::string powers;
+    std::string result;
+    bool hasResult = false;
+
+private:
+    static void Append(std::string& list, std::string_view line) {
+        if (!list.empty()) list += '\n';
+        list += line;
+    }
+};
+
+}  // namespace
+
+// The page's SOLVE: the engine's conversion of the entry and its error report, as cli::Convert
+// gives them to morvane-solve (the node test holds the two to the same texts), without the
+// lines as separate strings. The record and its text live until the next call, long enough
+// for the page to read them out.
+extern "C" EMSCRIPTEN_KEEPALIVE const PageRecord* MorvaneSolve(const char* entry,
+                                                               std::size_t length) {
+    static PageForm form;
+    static std::string text;
+    static PageRecord record;
+    std::string error;
+    bool failed = false;
+    form.Clear(std::string_view(entry, length));
+    morvane::MainFormView* const window = morvane::Form1;
+    morvane::Form1 = &form;
+    if (length != 0) {  // the SOLVE command does nothing for an empty entry
+        try {
+            morvane::Solve();
+        } catch (const morvane::Exception& e) {
+            error = morvane::ReportText(e.Message());
+            failed = true;
+        }
+    }
+    morvane::Form1 = window;
+
+    text.clear();
+    std::uint32_t units = 0;
+    const auto add = [&](std::string_view part) {
+        text += part;
+        return units += Utf16Length(part);
+    };
+    record.workingEnd = add(form.working);
+    record.powersEnd = add(form.powers);
+    record.resultEnd = add(form.result);
+    record.errorEnd = add(error);
+    record.parts = (form.hasResult ? kHasResult : 0) | (failed ? kHasError : 0);
+    record.text = text.data();
+    record.bytes = static_cast<std::uint32_t>(text.size());
+    return &record;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* MorvaneConvertJson(const char* entry,
+                                                               std::size_t length) {
     static std::string record;
     record.clear();
     morvane::cli::AppendJson(record, morvane::cli::Convert(std::string(entry, length)));

@@ -23,20 +23,8 @@
     return module;
   });
 
-  // One conversion: the record morvane-solve --json writes for the entry.
-  function convert(module, entry) {
-    const size = module.lengthBytesUTF8(entry) + 1;
-    const buffer = module._malloc(size);
-    try {
-      module.stringToUTF8(entry, buffer, size);
-      return JSON.parse(module.UTF8ToString(module._MorvaneConvert(buffer, size - 1)));
-    } finally {
-      module._free(buffer);
-    }
-  }
-
-  function showLines(memo, lines) {
-    memo.value = lines.join('\n');
+  function showText(memo, text) {
+    memo.value = text;
     memo.scrollTop = memo.scrollHeight;
   }
 
@@ -50,10 +38,10 @@
   async function SolveButtonClick() {
     const entry = Edit1.value;
     if (entry.length === 0) return;
-    const record = convert(await engine, entry);
+    const record = (await engine).solve(entry);
     Memo1.value = Memo2.value = Edit2.value = '';
-    showLines(Memo1, record.working);
-    showLines(Memo2, record.powers);
+    showText(Memo1, record.working);
+    showText(Memo2, record.powers);
     if (record.result !== null) Edit2.value = record.result;
     if (record.error !== null) showError(record.error);
   }

@@ -1,5 +1,5 @@
 // The web module against the native morvane-solve --json on a generated batch: every record
-// must be byte for byte the same.
+// must be byte for byte the same, and the page's SOLVE must show what the record holds.
 // Usage: node node-matches-native.mjs ENGINE.js MORVANE-SOLVE [COUNT]
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -52,7 +52,7 @@ function entry() {
       return decorate((pick([exactEnd, 2n ** 53n, 3n ** 39n]) + BigInt(below(9)) - 4n).toString(10), false);
     case 7:  // text that is no number
       return pick(['', ' ', '   ', '-', '+', '$', '0x', '-$', '12a', 'abc', '1e5', '1.5', '--1', '+-1',
-                   '$$1', '0x-1', 'x1', '$G', '٣', 'é', '１２', '\u0007', '1\u00002', '<b>1</b>']);
+                   '$$1', '0x-1', 'x1', '$G', '٣', 'é', '１２', '𝟙', '1😀', '\u0007', '1\u00002', '<b>1</b>']);
     case 8: {  // printable noise
       let text = '';
       for (let i = below(20); i > 0; --i) text += String.fromCharCode(32 + below(95));
@@ -78,27 +78,38 @@ const require = createRequire(import.meta.url);
 const createMorvaneEngine = require(enginePath);
 const module = await createMorvaneEngine({ wasmBinary: readFileSync(enginePath.replace(/\.js$/, '.wasm')) });
 
-function convert(text) {
+function convertJson(text) {
   const size = module.lengthBytesUTF8(text) + 1;
   const buffer = module._malloc(size);
   try {
     module.stringToUTF8(text, buffer, size);
-    return module.UTF8ToString(module._MorvaneConvert(buffer, size - 1));
+    return module.UTF8ToString(module._MorvaneConvertJson(buffer, size - 1));
   } finally {
     module._free(buffer);
   }
 }
 
 let differences = 0;
+let pageDifferences = 0;
 const failures = { ok: 0, failed: 0 };
 entries.forEach((text, i) => {
-  const web = convert(text);
+  const web = convertJson(text);
   assert.ok(web.endsWith('\n'), 'a record ends its line');
   if (web.slice(0, -1) !== native[i] && ++differences <= 5) {
     console.error(`entry ${JSON.stringify(text)}\n  native: ${native[i]}\n  web:    ${web}`);
   }
-  ++failures[JSON.parse(web).error === null ? 'ok' : 'failed'];
+  const record = JSON.parse(web);
+  ++failures[record.error === null ? 'ok' : 'failed'];
+  // The page's lists are the lines joined by '\n'.
+  const expected = { working: record.working.join('\n'), powers: record.powers.join('\n'),
+                     result: record.result, error: record.error };
+  const page = module.solve(text);
+  if (JSON.stringify(page) !== JSON.stringify(expected) && ++pageDifferences <= 5) {
+    console.error(`entry ${JSON.stringify(text)}\n  record: ${JSON.stringify(expected)}\n` +
+                  `  page:   ${JSON.stringify(page)}`);
+  }
 });
+assert.equal(pageDifferences, 0, `the page's SOLVE differs from the record on ${pageDifferences} of ${entries.length} entries`);
 assert.equal(differences, 0, `${differences} of ${entries.length} records differ`);
 // The batch must reach both outcomes in strength, or it proves little.
 assert.ok(failures.ok > entries.length / 3 && failures.failed > entries.length / 10,

@@ -1,0 +1,25 @@
+// Joined to the module's script (--post-js): Module.solve(entry), the page's SOLVE, gives the
+// lists' texts, the result and the error (null where there is none). The record's text is
+// decoded at once from the module's memory and cut at the ends, in UTF-16 units, it gives.
+Module['solve'] = (function () {
+  const utf8 = new TextDecoder();
+  return function (entry) {
+    const size = lengthBytesUTF8(entry) + 1;
+    const buffer = _malloc(size);
+    try {
+      stringToUTF8(entry, buffer, size);
+      const at = _MorvaneSolve(buffer, size - 1) >> 2;
+      const start = HEAPU32[at];
+      const text = utf8.decode(HEAPU8.subarray(start, start + HEAPU32[at + 1]));
+      const [workingEnd, powersEnd, resultEnd, errorEnd, parts] = HEAPU32.subarray(at + 2, at + 7);
+      return {
+        working: text.slice(0, workingEnd),
+        powers: text.slice(workingEnd, powersEnd),
+        result: parts & 1 ? text.slice(powersEnd, resultEnd) : null,
+        error: parts & 2 ? text.slice(resultEnd, errorEnd) : null,
+      };
+    } finally {
+      _free(buffer);
+    }
+  };
+})();
