@@ -28,9 +28,32 @@
     memo.scrollTop = memo.scrollHeight;
   }
 
+  // A text with its isolates balanced: each closing it has no opening for gets one before the
+  // text, each opening it leaves unclosed a closing after it. Otherwise a U+2069 in an entry
+  // would end the isolate it is shown in, and what follows it would reorder the sentence.
+  function balanceIsolates(text) {
+    let open = 0;
+    let unmatched = 0;
+    for (const c of text) {
+      if (c === '\u2066' || c === '\u2067' || c === '\u2068') ++open;
+      else if (c === '\u2069') open > 0 ? --open : ++unmatched;
+    }
+    return '\u2068'.repeat(unmatched) + text + '\u2069'.repeat(open);
+  }
+
+  // The text the message quotes ('...', the entry as typed) goes into a <bdi>, as text, so
+  // that nothing in it can reorder the sentence around it, as in the window's error box.
   function showError(text) {
     const focused = document.activeElement;
-    $('ErrorBoxText').textContent = text;
+    const first = text.indexOf("'");
+    const last = text.lastIndexOf("'");
+    if (first >= 0 && last > first) {
+      const quoted = document.createElement('bdi');
+      quoted.textContent = balanceIsolates(text.slice(first + 1, last));
+      $('ErrorBoxText').replaceChildren(text.slice(0, first + 1), quoted, text.slice(last));
+    } else {
+      $('ErrorBoxText').textContent = text;
+    }
     ErrorBox.addEventListener('close', () => focused?.focus(), { once: true });
     ErrorBox.showModal();
   }

@@ -80,12 +80,43 @@ test('a hostile entry is shown as typed in the error box, and the focus comes ba
   for (const entry of ['<img src=x onerror=', '<b>1</b>', '&amp;', '<script>1']) {
     const shown = await solve(f.page, entry);
     assert.equal(shown.error, `'${entry}' is not a valid integer value.`);
-    assert.equal(await f.page.$eval('#ErrorBoxText', (e) => e.childElementCount), 0, 'no markup');
+    assert.deepEqual(await f.page.$eval('#ErrorBoxText', (e) =>
+      [...e.querySelectorAll('*')].map((c) => [c.tagName, c.textContent])), [['BDI', entry]],
+    'no markup but the isolate around the entry');
     assert.equal(await f.page.$eval('#ErrorBox .caption', (e) => e.textContent), 'Morvane');
     await closeError(f.page);
     assert.equal(await f.page.evaluate(() => document.activeElement.id), 'Edit1');
   }
   assert.deepEqual(f.seen.alerts, []);
+});
+
+test('no character of an entry reorders the error sentence around it', async () => {
+  // A right-to-left override, and an entry that tries to end an isolate early.
+  const withoutIsolates = (text) => text.replace(/[\u2066-\u2069]/g, '');
+  for (const entry of ['\u202E12a', '\u2069\u202E12a', '\u061C1\u202B2']) {
+    const shown = await solve(f.page, entry);
+    // The isolates that balance the entry's own are invisible and belong to the box.
+    assert.equal(withoutIsolates(shown.error),
+      withoutIsolates(`'${entry}' is not a valid integer value.`));
+    // The sentence reads left to right: its first word stands left of its last.
+    const [first, last] = await f.page.$eval('#ErrorBoxText', (e) => {
+      const leftOf = (word) => {
+        const walk = document.createTreeWalker(e, NodeFilter.SHOW_TEXT);
+        for (let node; (node = walk.nextNode());) {
+          const at = node.data.indexOf(word);
+          if (at < 0) continue;
+          const range = document.createRange();
+          range.setStart(node, at);
+          range.setEnd(node, at + word.length);
+          return range.getBoundingClientRect().left;
+        }
+        return NaN;
+      };
+      return [leftOf('not'), leftOf('value')];
+    });
+    assert.ok(first < last, `${JSON.stringify(entry)}: "not" at ${first} is not left of "value" at ${last}`);
+    await closeError(f.page);
+  }
 });
 
 test('the page asks nothing of any other address, and the policy refused nothing', async () => {
