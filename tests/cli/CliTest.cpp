@@ -20,6 +20,7 @@
 
 #include "tests/support/Reference.h"
 #include "tests/support/Sanitizers.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -51,23 +52,8 @@ std::string Slurp(const fs::path& path) {
     return s.str();
 }
 
-// A folder of this run's own, removed with it.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "morvane-cli-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 Outcome RunTool(const ToolRun& run) {
-    TempDir dir;
+    const morvane::test::TemporaryFolder dir;
     const fs::path in = run.stdinPath.value_or(dir.path() / "in");
     if (!run.stdinPath) std::ofstream(in, std::ios::binary) << run.input;
     const fs::path out = dir.path() / "out";
@@ -528,7 +514,7 @@ TEST(Cli, IoFaultsAreReportedNeverSuccess) {
 // A 100 MB line of blanks before a number: refused for its length without being held, with
 // no padded output, and the batch goes on.
 TEST(Cli, MemoryAndOutputStayBoundedWhateverTheInput) {
-    TempDir dir;
+    const morvane::test::TemporaryFolder dir;
     const fs::path in = dir.path() / "huge";
     {
         std::ofstream out(in, std::ios::binary);
@@ -616,7 +602,7 @@ TEST(Cli, FromTernaryOfDigitsGivesTheEntryBack) {
 // Standard input left non-blocking by whoever opened it, with the entries arriving late: the
 // batch waits for them instead of failing on the empty pipe.
 TEST(Cli, NonBlockingInputIsWaitedFor) {
-    TempDir dir;
+    const morvane::test::TemporaryFolder dir;
     const fs::path out = dir.path() / "out", err = dir.path() / "err";
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/Process.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "tests/support/Process.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
