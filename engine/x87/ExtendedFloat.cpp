@@ -256,36 +256,4 @@ std::weak_ordering CompareIntegerWithDoubleInModel(std::int64_t i, double d) {
 }
 }  // namespace detail
 
-std::optional<std::int64_t> RoundToInt64OfExactDifference(double v, const Extended& a) {
-    // The work is on w - b with b = |a|: for a negative a, w = -v and the result is negated, as
-    // subtracting, being exact and rounding to nearest even are all symmetric. With
-    // b = q + f / 2^scale (q whole, 0 <= f < 2^scale), w - b = d - f / 2^scale for d = w - q.
-    // A scale of at least 2 keeps b, and so d, well within 64 bits.
-    constexpr auto kExact = static_cast<double>(kLargestExactInteger);
-    const int scale = Extended::kExponentBias + 63 - a.biasedExponent;
-    if (!(v >= -kExact && v <= kExact) || scale < 2 || scale > 63 || (a.significand >> 63) == 0)
-        return std::nullopt;
-    const auto whole = static_cast<std::int64_t>(v);
-    if (static_cast<double>(whole) != v) return std::nullopt;
-    const std::int64_t w = a.sign ? -whole : whole;
-    const auto q = static_cast<std::int64_t>(a.significand >> scale);
-    const std::uint64_t unit = std::uint64_t{1} << scale;
-    const std::uint64_t f = a.significand & (unit - 1);
-    const std::int64_t d = w - q;
-    std::int64_t rounded = d;
-    if (f != 0) {
-        // The difference times 2^scale, d * 2^scale - f, ends in f's trailing zeros and is
-        // below m * 2^scale in magnitude, m being d for d > 0 and |d| + 1 otherwise. Where that
-        // allows more than 64 significant bits the unit's subtraction might round: decline.
-        const std::uint64_t m =
-            d > 0 ? static_cast<std::uint64_t>(d) : 0 - static_cast<std::uint64_t>(d) + 1;
-        if (std::bit_width(m) + scale - std::countr_zero(f) > 64) return std::nullopt;
-        // The difference is d - 1 and rest / 2^scale above it.
-        const std::uint64_t rest = unit - f;
-        const auto below = static_cast<std::uint64_t>(d - 1);  // its parity is d - 1's
-        rounded = d - 1 + (RoundsUp(below, rest, unit >> 1) ? 1 : 0);
-    }
-    return a.sign ? -rounded : rounded;
-}
-
 }  // namespace morvane::x87

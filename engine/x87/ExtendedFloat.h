@@ -5,6 +5,7 @@
 // process-wide floating-point state, so every processor and compiler gives the same bits.
 // docs/x87-model.md says how each operation rounds and why the results are correctly rounded.
 
+#include <bit>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -74,6 +75,13 @@ inline constexpr std::int64_t kLargestExactInteger = std::int64_t{1} << 53;
 
 namespace detail {
 std::weak_ordering CompareIntegerWithDoubleInModel(std::int64_t i, double d);
+
+// Round to nearest, ties to even: whether `kept`, with `rest` below it that weighs `half` at
+// its midpoint, rounds up. Every rounding of the model decides this way.
+template <class Bits>
+constexpr bool RoundsUp(Bits kept, Bits rest, Bits half) {
+    return rest > half || (rest == half && (kept & 1) != 0);
+}
 }  // namespace detail
 
 // Exact comparison of an integer with a double (neither is rounded). Up to 2^53 the integer
@@ -110,10 +118,36 @@ private:
     bool isWhole_ = false;
 };
 
-// Kept for speed: integer arithmetic in place of two operations of the model.
+// Kept for speed: integer arithmetic in place of two operations of the model. Inline, since
+// out of line GCC builds the returned optional on the stack, a byte store read back as a
+// quadword: a failed store forward at every term.
 // RoundToInt64(FromDouble(v) - a), worked out in integers, where v is a whole number within
 // 2^53, a is a normal value from 1 to below 2^62 in magnitude and their difference fits the
-// format exactly; empty otherwise.
-std::optional<std::int64_t> RoundToInt64OfExactDifference(double v, const Extended& a);
+// format exactly; empty otherwise. Why it is exact: docs/x87-model.md, "The operations".
+inline std::optional<std::int64_t> RoundToInt64OfExactDifference(double v, const Extended& a) {
+    constexpr auto kExact = static_cast<double>(kLargestExactInteger);
+    const int scale = Extended::kExponentBias + 63 - a.biasedExponent;
+    if (!(v >= -kExact && v <= kExact) || scale < 2 || scale > 63 || (a.significand >> 63) == 0)
+        return std::nullopt;
+    const auto whole = static_cast<std::int64_t>(v);
+    if (static_cast<double>(whole) != v) return std::nullopt;
+    // |a| = q + f / 2^scale, and the work is on w - |a| = d - f / 2^scale.
+    const std::int64_t w = a.sign ? -whole : whole;
+    const auto q = static_cast<std::int64_t>(a.significand >> scale);
+    const std::uint64_t unit = std::uint64_t{1} << scale;
+    const std::uint64_t f = a.significand & (unit - 1);
+    const std::int64_t d = w - q;
+    std::int64_t rounded = d;
+    if (f != 0) {
+        // Beyond 64 significant bits the unit's subtraction might round: decline.
+        const std::uint64_t m =
+            d > 0 ? static_cast<std::uint64_t>(d) : 0 - static_cast<std::uint64_t>(d) + 1;
+        if (std::bit_width(m) + scale - std::countr_zero(f) > 64) return std::nullopt;
+        // d - 1 or d, whichever is nearer; at a tie the even one.
+        const auto below = static_cast<std::uint64_t>(d - 1);
+        rounded = d - 1 + (detail::RoundsUp(below, unit - f, unit >> 1) ? 1 : 0);
+    }
+    return a.sign ? -rounded : rounded;
+}
 
 }  // namespace morvane::x87

@@ -47,13 +47,6 @@ inline Extended Pack(const Unpacked& u) {
 // 2^63: the integer bit of a significand, and half a unit of a 64-bit limb.
 inline constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 
-// Round to nearest, ties to even: whether `kept`, with `rest` below it that weighs `half` at
-// its midpoint, rounds up. Every rounding of the model decides this way.
-template <class Bits>
-constexpr bool RoundsUp(Bits kept, Bits rest, Bits half) {
-    return rest > half || (rest == half && (kept & 1) != 0);
-}
-
 // The model's one rounding: (-1)^sign * magnitude * 2^bit0Exponent, rounded once to the format
 // (nearest, ties to even, gradual underflow, EOverflow beyond the range). Bits lost before the
 // call must be jammed into bit 0 of `magnitude`; its 128 bits leave every caller enough guard
