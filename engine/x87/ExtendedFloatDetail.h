@@ -1,6 +1,6 @@
 #pragma once
 
-// Internals of the extended model, shared by its source files and open to the tests.
+// Internals of the extended model, shared by its source files.
 
 #include <bit>
 #include <cstdint>
