@@ -95,9 +95,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const PageRecord* MorvaneSolve(const char* entry
     std::string error;
     bool failed = false;
     form.Clear(std::string_view(entry, length));
-    morvane::MainFormView* const window = morvane::Form1;
-    morvane::Form1 = &form;
-    if (length != 0) {  // the SOLVE command does nothing for an empty entry
+    morvane::Form1 = &form;  // the page's window; none other is left to restore
+    // The SOLVE command does nothing for an empty entry.
+    if (length != 0) {
         try {
             morvane::Solve();
         } catch (const morvane::Exception& e) {
@@ -105,7 +105,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const PageRecord* MorvaneSolve(const char* entry
             failed = true;
         }
     }
-    morvane::Form1 = window;
 
     text.clear();
     std::uint32_t units = 0;
