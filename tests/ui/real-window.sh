@@ -5,31 +5,24 @@
 # it; and opens Help > Help File, which must show the help. Last, closes the main window as a
 # window manager would: the program must end with status 0, which under the sanitizers also
 # means no leak was found.
-# Usage: real-window.sh PROGRAM SCREENSHOT_FOLDER APPLICATION_ID
+# Usage: under-xvfb.sh real-window.sh PROGRAM SCREENSHOT_FOLDER APPLICATION_ID
 set -euo pipefail
 program=$1
 shots=$2
 appId=$3
 screenshot=$shots/main-window.png
 
-for tool in Xvfb xdotool xclip import; do
+for tool in xdotool xclip import; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps test)" >&2; exit 1; }
 done
 
+[[ -n ${DISPLAY:-} ]] || { echo "no X server: run it through under-xvfb.sh" >&2; exit 1; }
 work=$(mktemp -d)
 cleanup() {
   [[ -n ${app:-} ]] && kill "$app" 2>/dev/null || true
-  [[ -n ${xvfb:-} ]] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-export XDG_RUNTIME_DIR=$work
 
 "$program" >"$work/app.log" 2>&1 &
 app=$!

@@ -2,6 +2,7 @@
 # Runs a command against a private Xvfb server of its own, which goes when the command ends.
 # Usage: under-xvfb.sh COMMAND [ARGUMENT]...
 set -euo pipefail
+command -v Xvfb >/dev/null || { echo "missing Xvfb (scripts/install-deps test)" >&2; exit 1; }
 work=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
