@@ -26,7 +26,7 @@ trap cleanup EXIT
 
 "$program" >"$work/app.log" 2>&1 &
 app=$!
-window=$(timeout 20 xdotool search --sync --name '^Morvane Number Cruncher$' | head -n 1)
+window=$(timeout 20 xdotool search --sync --name '^Morvane Number Cruncher$' | head -n 1 || true)
 [[ -n $window ]] || { echo "the main window did not appear" >&2; cat "$work/app.log" >&2; exit 1; }
 
 fail() { echo "$1" >&2; exit 1; }
