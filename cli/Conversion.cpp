@@ -105,7 +105,7 @@ Conversion ConvertDigitsOnly(std::string entry, const DigitSet& set) {
     } catch (const EConvertError&) {
         return Convert(std::move(entry), set);
     }
-    if (entry.empty() || value < -x87::kLargestExactInteger || value > x87::kLargestExactInteger)
+    if (entry.empty() || !x87::ConvertsToDoubleExactly(value))
         return Convert(std::move(entry), set);
     Conversion c;
     c.entry = std::move(entry);

@@ -73,16 +73,11 @@ void WriteTerm(Sign sign, std::int64_t power, std::int64_t k, std::int64_t posit
 // The host's arithmetic stands in for the unit's where both give the same bits; "The engine's
 // host arithmetic" in docs/x87-model.md says where and why.
 
-// Whether a difference worked out in integers is stored as a double unrounded.
-bool StoresExactly(std::int64_t d) {
-    return d >= -kLargestExactInteger && d <= kLargestExactInteger;
-}
-
 // v - RawPowerOfThree(k) in extended, rounded to a 64-bit integer, stored as a double.
 double StoredValueLessPower(double v, int k) {
     const Extended raw = RawPowerOfThree(k);
     const std::optional<std::int64_t> d = RoundToInt64OfExactDifference(v, raw);
-    if (d && StoresExactly(*d)) return static_cast<double>(*d);
+    if (d && ConvertsToDoubleExactly(*d)) return static_cast<double>(*d);
     return StoreAsDouble(RoundToInt64(FromDouble(v) - raw));
 }
 
@@ -90,7 +85,7 @@ double StoredValueLessPower(double v, int k) {
 double StoredPowerLessValue(int n, double v) {
     const Extended raw = RawPowerOfThree(n);
     const std::optional<std::int64_t> d = RoundToInt64OfExactDifference(v, raw);
-    if (d && StoresExactly(*d)) return static_cast<double>(-*d);
+    if (d && ConvertsToDoubleExactly(*d)) return static_cast<double>(-*d);
     return StoreAsDouble(RoundToInt64(raw - FromDouble(v)));
 }
 

@@ -72,6 +72,9 @@ std::weak_ordering Compare(const Extended& a, const Extended& b);
 
 // 2^53: integers up to it in magnitude convert to a double and back exactly.
 inline constexpr std::int64_t kLargestExactInteger = std::int64_t{1} << 53;
+inline constexpr bool ConvertsToDoubleExactly(std::int64_t i) {
+    return i >= -kLargestExactInteger && i <= kLargestExactInteger;
+}
 
 namespace detail {
 std::weak_ordering CompareIntegerWithDoubleInModel(std::int64_t i, double d);
@@ -87,8 +90,7 @@ constexpr bool RoundsUp(Bits kept, Bits rest, Bits half) {
 // Exact comparison of an integer with a double (neither is rounded). Up to 2^53 the integer
 // converts to a double exactly, and the host compares two doubles exactly.
 inline std::weak_ordering CompareIntegerWithDouble(std::int64_t i, double d) {
-    if (i < -kLargestExactInteger || i > kLargestExactInteger || d != d)
-        return detail::CompareIntegerWithDoubleInModel(i, d);
+    if (!ConvertsToDoubleExactly(i) || d != d) return detail::CompareIntegerWithDoubleInModel(i, d);
     const double x = static_cast<double>(i);
     return x < d   ? std::weak_ordering::less
            : x > d ? std::weak_ordering::greater
