@@ -55,13 +55,25 @@ out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/Morvane"
 [[ $status -eq 1 ]] || fail "Morvane without a display: status $status: $out"
 grep -q 'no display' <<<"$out" && grep -q 'morvane-solve 100' <<<"$out" ||
   fail "Morvane without a display: $out"
-# The same when the display it is given cannot be reached (no server answers on :9999).
+# The same when the display it is given cannot be reached: a number no server has taken, by
+# its lock file, its socket (named or abstract) or its TCP port.
+unusedDisplay() {
+  local n
+  for ((n = 100 + RANDOM % 800; ; n++)); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    grep -q "/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null && continue
+    (exec 3<>"/dev/tcp/127.0.0.1/$((6000 + n))") 2>/dev/null && continue
+    echo "$n"
+    return
+  done
+}
+display=:$(unusedDisplay)
 status=0
-out=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:9999 "$prefix/bin/Morvane" 2>&1) ||
+out=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" "$prefix/bin/Morvane" 2>&1) ||
   status=$?
-[[ $status -eq 1 ]] || fail "Morvane with an unreachable display: status $status: $out"
+[[ $status -eq 1 ]] || fail "Morvane with the unreachable display $display: status $status: $out"
 grep -q 'could not open its window' <<<"$out" && grep -q 'morvane-solve 100' <<<"$out" ||
-  fail "Morvane with an unreachable display: $out"
+  fail "Morvane with the unreachable display $display: $out"
 
 (cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
 deb=$(ls "$work"/package/*.deb)
