@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and checks what lands where Linux desktops look,
-# with the desktop's and Debian's own validators; then builds the .deb with CPack and checks
-# its contents and lintian's verdict.
+# Checks an installed tree where Linux desktops look, with the desktop's and Debian's own
+# validators: a build installed into a temporary prefix, or a prefix given as it stands (the
+# package's usr/, unpacked).
 # Usage: check-install.sh BUILD_DIR APPLICATION_ID
+#        check-install.sh --prefix PREFIX APPLICATION_ID
 set -euo pipefail
-build=$1
-appId=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$1" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
-prefix=$work/prefix
+if [[ $1 == --prefix ]]; then
+  prefix=$2
+  appId=$3
+else
+  appId=$2
+  prefix=$work/prefix
+  cmake --install "$1" --prefix "$prefix" >/dev/null
+fi
 share=$prefix/share
 for file in bin/Morvane bin/morvane-solve share/morvane/Morvane.hlp \
             "share/applications/$appId.desktop" "share/metainfo/$appId.metainfo.xml" \
@@ -74,21 +79,4 @@ out=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" "$prefix/bin/
 [[ $status -eq 1 ]] || fail "Morvane with the unreachable display $display: status $status: $out"
 grep -q 'could not open its window' <<<"$out" && grep -q 'morvane-solve 100' <<<"$out" ||
   fail "Morvane with the unreachable display $display: $out"
-
-(cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
-deb=$(ls "$work"/package/*.deb)
-contents=$(dpkg-deb --contents "$deb")
-for file in ./usr/bin/Morvane ./usr/bin/morvane-solve ./usr/share/morvane/Morvane.hlp \
-            "./usr/share/applications/$appId.desktop" "./usr/share/metainfo/$appId.metainfo.xml" \
-            ./usr/share/doc/morvane/copyright ./usr/share/man/man1/morvane-solve.1.gz; do
-  grep -q " $file\$" <<<"$contents" || fail "not in the package: $file"
-done
-depends=$(dpkg-deb --field "$deb" Depends)
-for package in libqt6widgets6 fonts-liberation fonts-dejavu-core; do
-  grep -q "$package" <<<"$depends" || fail "the package does not depend on $package: $depends"
-done
-# Errors and warnings only; lintian's informational tags are advice.
-out=$(lintian --fail-on error,warning --suppress-tags-from-file /dev/null "$deb" 2>&1) ||
-  fail "lintian: $out"
-grep -E '^(E|W):' <<<"$out" && fail "lintian: $out"
-echo "installed tree and $(basename "$deb") pass desktop-file-validate, appstreamcli, man and lintian"
+echo "installed tree passes desktop-file-validate, appstreamcli and man"
