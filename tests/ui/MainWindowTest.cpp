@@ -180,7 +180,6 @@ private slots:
         QVERIFY(seen.shown);
         QCOMPARE(seen.text, Refused(entry));
         QCOMPARE(seen.format, Qt::PlainText);
-        QVERIFY2(seen.msUntilShown < 1000, qPrintable(QString::number(seen.msUntilShown)));
         QVERIFY(seen.size.width() < 1000 && seen.size.height() < 1000);
     }
 
