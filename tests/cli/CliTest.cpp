@@ -576,8 +576,8 @@ std::vector<std::int64_t> EntriesOfEveryLength() {
                                       -9007199254740992,
                                       9007199254740993,
                                       -9007199254740993,
-                                      4052555153018976512,
-                                      -4052555153018976512,
+                                      morvane::kLargestMagnitude,
+                                      -morvane::kLargestMagnitude,
                                       1350851717672992089};
     for (int bits = 1; bits <= 62; ++bits) {
         for (int i = 0; i < 30; ++i) {

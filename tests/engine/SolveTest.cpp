@@ -140,10 +140,25 @@ TEST(Solve, RejectedEntryWritesNothing) {
     }
 }
 
+// The limit the command-line tool states is the real one: it converts, the next one up is
+// refused, either sign.
+TEST(Solve, TheLargestMagnitudeConvertsAndTheNextIsRefused) {
+    for (const int sign : {1, -1}) {
+        const std::int64_t largest = sign * kLargestMagnitude;
+        const std::string entry = std::to_string(largest);
+        MemoryForm form;
+        SolveCommand(form, entry);
+        EXPECT_EQ(form.result, reference::ExpectedConversion(entry, largest).result) << entry;
+        const std::string next = std::to_string(largest + sign);
+        EXPECT_THROW(SolveCommand(form, next), EInvalidOp) << next;
+    }
+}
+
 TEST(Solve, EntriesBeyondThreeToThe39AreRefusedAfterTheHeaders) {
-    for (const std::string entry :
-         {"4052555153018976513", "-4052555153018976513", "6078832729528464400",
-          "9223372036854775807", "-$8000000000000000", "$7FFFFFFFFFFFFFFF"}) {
+    for (const std::string& entry :
+         Lines{std::to_string(kLargestMagnitude + 1), std::to_string(-kLargestMagnitude - 1),
+               "6078832729528464400", "9223372036854775807", "-$8000000000000000",
+               "$7FFFFFFFFFFFFFFF"}) {
         MemoryForm form;
         form.SetEntry(entry);
         EXPECT_THROW(Solve(), EInvalidOp) << entry;
@@ -154,10 +169,10 @@ TEST(Solve, EntriesBeyondThreeToThe39AreRefusedAfterTheHeaders) {
 }
 
 TEST(Solve, TheThresholdAndTheRegionAbove2To53AreExact) {
-    for (const std::string entry :
-         {"4052555153018976267", "4052555153018976268", "4052555153018976512",
-          "-4052555153018976512", "9007199254740993", "-9007199254740993", "2026277576509488134",
-          "2026277576509488133", "6078832729528464"}) {
+    for (const std::string& entry :
+         Lines{"4052555153018976267", "4052555153018976268", std::to_string(kLargestMagnitude),
+               std::to_string(-kLargestMagnitude), "9007199254740993", "-9007199254740993",
+               "2026277576509488134", "2026277576509488133", "6078832729528464"}) {
         MemoryForm form;
         SolveCommand(form, entry);
         const std::int64_t value = *reference::ParseEntry(entry);
