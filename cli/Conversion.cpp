@@ -58,9 +58,7 @@ std::string ExactDigits(std::int64_t value, const DigitSet& set) {
 }  // namespace
 
 std::optional<DigitSet> FindDigitSet(std::string_view name) {
-    constexpr std::array<DigitSet, 4> kSets{
-        {{'+', '0', '-'}, {'1', '0', 'T'}, {'1', '0', 'i'}, {'1', '0', 'Z'}}};
-    for (const DigitSet& set : kSets)
+    for (const DigitSet& set : kDigitSets)
         if (name.size() == 3 && name[0] == set.plus && name[1] == set.zero && name[2] == set.minus)
             return set;
     return std::nullopt;

@@ -52,6 +52,17 @@ constexpr bool HoldsNumber(std::string_view text, std::uint64_t n) {
 }
 static_assert(HoldsNumber(kUsage, kLargestMagnitude), "the usage states the engine's limit");
 
+constexpr bool NamesEveryDigitSet(std::string_view text) {
+    for (const DigitSet& set : kDigitSets) {
+        bool named = false;
+        for (std::size_t i = 0; !named && i + 3 <= text.size(); ++i)
+            named = text[i] == set.plus && text[i + 1] == set.zero && text[i + 2] == set.minus;
+        if (!named) return false;
+    }
+    return true;
+}
+static_assert(NamesEveryDigitSet(kUsage), "the usage names every digit set");
+
 struct Entry {
     std::string text;
     std::size_t argumentNumber = 0;
