@@ -8,6 +8,7 @@
 #include "engine/EntryNumber.h"
 #include "engine/Errors.h"
 #include "engine/MemoryForm.h"
+#include "engine/SolveCommand.h"
 #include "engine/morvaneunit.h"
 #include "engine/x87/ExtendedFloat.h"
 
@@ -76,18 +77,11 @@ std::string SignificantDigits(const std::string& result, const DigitSet& set) {
 Conversion Convert(std::string entry, const DigitSet& set) {
     MemoryForm form(entry);
     Conversion c{std::move(entry), {}, {}, {}, {}, {}};
-    if (!c.entry.empty()) {  // the SOLVE command does nothing for an empty entry
-        try {
-            Solve();
-        } catch (const EConvertError& e) {
-            c.error = ReportText(e.Message());
-            c.errorQuotesEntry = true;
-        } catch (const EInvalidOp& e) {
-            c.error = ReportText(e.Message());
-            c.beyondLargest = true;
-        } catch (const Exception& e) {
-            c.error = ReportText(e.Message());
-        }
+    SolveReport report = RunSolveCommand(c.entry);
+    if (report.failed()) {
+        c.error = std::move(report.error);
+        c.errorQuotesEntry = report.refusal == SolveReport::Refusal::NotANumber;
+        c.beyondLargest = report.refusal == SolveReport::Refusal::BeyondLargest;
     }
     c.working = std::move(form.working);
     c.powers = std::move(form.powers);

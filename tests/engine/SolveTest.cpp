@@ -8,6 +8,7 @@
 
 #include "engine/Errors.h"
 #include "engine/MemoryForm.h"
+#include "engine/SolveCommand.h"
 #include "engine/morvaneunit.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/Reference.h"
@@ -195,6 +196,33 @@ TEST(Solve, ConversionsInARowAreIndependent) {
         EXPECT_EQ(form.working, (Lines{"5 =", " + 9", " - 3", " - 1"}));
         EXPECT_EQ(form.powers, (Lines{"5 =", " + 3^2", " - 3^1", " - 3^0"}));
         EXPECT_EQ(form.result, std::string(37, '0') + "+--");
+    }
+}
+
+// The SOLVE command of the tool and the page: what it does with each kind of entry, and the
+// error report's text.
+TEST(Solve, TheCommandReportsEachOutcome) {
+    using Refusal = SolveReport::Refusal;
+    const struct {
+        std::string entry;
+        Refusal refusal;
+        std::string error;
+        std::size_t workingLines;
+    } cases[] = {
+        {"", Refusal::None, "", 0},  // nothing at all, as the window does
+        {"5", Refusal::None, "", 4},
+        {"12a", Refusal::NotANumber, "'12a' is not a valid integer value.", 0},
+        {std::to_string(kLargestMagnitude + 1), Refusal::BeyondLargest,
+         "Invalid floating point operation.", 1},
+    };
+    for (const auto& c : cases) {
+        MemoryForm form(c.entry);
+        const SolveReport report = RunSolveCommand(c.entry);
+        EXPECT_EQ(report.refusal, c.refusal) << c.entry;
+        EXPECT_EQ(report.failed(), c.refusal != Refusal::None) << c.entry;
+        EXPECT_EQ(report.error, c.error) << c.entry;
+        EXPECT_EQ(form.working.size(), c.workingLines) << c.entry;
+        EXPECT_EQ(form.result.has_value(), c.entry == "5") << c.entry;
     }
 }
 
