@@ -1,5 +1,6 @@
 // The page's SOLVE command in chromium, against what the native morvane-solve writes.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import { closeError, nativeWindow, readWindow, servedPage, solve } from './harness.mjs';
 
@@ -91,13 +92,16 @@ test('a hostile entry is shown as typed in the error box, and the focus comes ba
 });
 
 test('no character of an entry reorders the error sentence around it', async () => {
-  // A right-to-left override, and an entry that tries to end an isolate early.
-  const withoutIsolates = (text) => text.replace(/[\u2066-\u2069]/g, '');
-  for (const entry of ['\u202E12a', '\u2069\u202E12a', '\u061C1\u202B2']) {
+  // The window's table: what its box shows between the quotes, an isolate round the entry with
+  // the entry's own balanced. The page's <bdi> is that outer isolate.
+  const rows = JSON.parse(readFileSync(new URL('../support/bidi-entries.json', import.meta.url)));
+  assert.ok(rows.length > 0);
+  for (const { name, entry, isolated } of rows) {
     const shown = await solve(f.page, entry);
-    // The isolates that balance the entry's own are invisible and belong to the box.
-    assert.equal(withoutIsolates(shown.error),
-      withoutIsolates(`'${entry}' is not a valid integer value.`));
+    assert.equal(shown.error, `'${isolated.slice(1, -1)}' is not a valid integer value.`, name);
+    assert.deepEqual(await f.page.$eval('#ErrorBoxText', (e) =>
+      [...e.querySelectorAll('*')].map((c) => [c.tagName, c.textContent])),
+    [['BDI', isolated.slice(1, -1)]], name);
     // The sentence reads left to right: its first word stands left of its last.
     const [first, last] = await f.page.$eval('#ErrorBoxText', (e) => {
       const leftOf = (word) => {
