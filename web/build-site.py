@@ -6,12 +6,13 @@ import argparse
 import base64
 import hashlib
 import html
+import io
 import json
 import re
 import shutil
-import struct
-import zlib
 from pathlib import Path
+
+from PIL import Image
 
 FONTS = {
     # file in the site: (Debian's file, its licence)
@@ -25,30 +26,12 @@ ICONS = ['16x16.png', '32x32.png', '48x48.png', '64x64.png', '128x128.png', '256
 MIME = {'.png': 'image/png', '.svg': 'image/svg+xml', '.ttf': 'font/ttf'}
 
 
-def bmp_to_png(bmp: bytes) -> bytes:
-    """An uncompressed 8-bit palette BMP as an indexed PNG: the same pixels, the same palette."""
-    if bmp[:2] != b'BM':
-        raise ValueError('not a BMP file')
-    offset = struct.unpack_from('<I', bmp, 10)[0]
-    header_size, width, height, _, bits, compression = struct.unpack_from('<IiiHHI', bmp, 14)
-    colours = struct.unpack_from('<I', bmp, 46)[0] or 256
-    if bits != 8 or compression != 0:
-        raise ValueError(f'expected 8 bits a pixel, uncompressed; got {bits}, {compression}')
-    palette_at = 14 + header_size
-    palette = b''.join(bmp[palette_at + 4 * i:palette_at + 4 * i + 3][::-1] for i in range(colours))
-    stride = (width + 3) & ~3
-    top_down = height < 0
-    rows = [bmp[offset + stride * r:offset + stride * r + width] for r in range(abs(height))]
-    if not top_down:
-        rows.reverse()
-    raw = b''.join(b'\0' + row for row in rows)
-
-    def chunk(kind: bytes, data: bytes) -> bytes:
-        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
-
-    return (b'\x89PNG\r\n\x1a\n' +
-            chunk(b'IHDR', struct.pack('>IIBBBBB', width, abs(height), 8, 3, 0, 0, 0)) +
-            chunk(b'PLTE', palette) + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+def bmp_to_png(bmp: Path) -> bytes:
+    """The BMP as a PNG: the same pixels and, for a palette picture, the same palette."""
+    out = io.BytesIO()
+    with Image.open(bmp) as picture:
+        picture.save(out, 'PNG', optimize=True)
+    return out.getvalue()
 
 
 def help_body(hlp: str) -> str:
@@ -98,7 +81,7 @@ def main() -> None:
         shutil.copyfile(licence, site / 'fonts' / (Path(name).stem + '.LICENSE.txt'))
     for name in ICONS:
         shutil.copyfile(args.resources / 'icons' / name, site / 'icons' / name)
-    (site / 'about.png').write_bytes(bmp_to_png((args.resources / 'About.bmp').read_bytes()))
+    (site / 'about.png').write_bytes(bmp_to_png(args.resources / 'About.bmp'))
 
     page = (args.source / 'index.html').read_text()
     page = page.replace('@HOME_PAGE@', html.escape(args.home_page, quote=True))
