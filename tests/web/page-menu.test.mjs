@@ -1,8 +1,8 @@
 // The Help menu by mouse and keyboard, and the About, Help and Web Site commands.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import { test } from 'node:test';
-import { inflateSync } from 'node:zlib';
+import { fileURLToPath } from 'node:url';
 import { servedPage, siteDir, solve } from './harness.mjs';
 
 const f = servedPage();
@@ -92,31 +92,19 @@ test('About shows the picture beside the page, which a click on it closes', asyn
 });
 
 test('the picture is the About bitmap, pixel for pixel', () => {
-  // Decodes both files: the PNG's palette indices and colours against the BMP's.
-  const bmp = readFileSync(new URL('../../resources/About.bmp', import.meta.url));
-  const png = readFileSync(`${siteDir}/about.png`);
-  const chunks = {};
-  for (let at = 8; at < png.length;) {
-    const size = png.readUInt32BE(at);
-    const kind = png.toString('latin1', at + 4, at + 8);
-    chunks[kind] = Buffer.concat([chunks[kind] ?? Buffer.alloc(0), png.subarray(at + 8, at + 8 + size)]);
-    at += 12 + size;
-  }
-  const [width, height] = [chunks.IHDR.readUInt32BE(0), chunks.IHDR.readUInt32BE(4)];
-  assert.deepEqual([width, height, chunks.IHDR[8], chunks.IHDR[9]], [256, 333, 8, 3]);
-  const rows = inflateSync(chunks.IDAT);
-  const pixels = bmp.readUInt32LE(10);
-  const paletteAt = 14 + bmp.readUInt32LE(14);
+  // Both files decoded by ImageMagick, to 8-bit RGB.
+  const rgb = (file) => {
+    const [width, height] = execFileSync('identify', ['-format', '%w %h', file], { encoding: 'utf8' })
+      .split(' ').map(Number);
+    return { width, height, pixels: execFileSync('convert', [file, '-depth', '8', 'rgb:-']) };
+  };
+  const bmp = rgb(fileURLToPath(new URL('../../resources/About.bmp', import.meta.url)));
+  const png = rgb(`${siteDir}/about.png`);
+  assert.deepEqual([png.width, png.height], [bmp.width, bmp.height]);
+  assert.equal(png.pixels.length, 3 * bmp.width * bmp.height);
   let differ = 0;
-  for (let y = 0; y < height; ++y) {
-    assert.equal(rows[y * (width + 1)], 0, 'rows are stored unfiltered');
-    for (let x = 0; x < width; ++x) {
-      const fromPng = chunks.PLTE.subarray(3 * rows[y * (width + 1) + 1 + x]).subarray(0, 3);
-      const index = bmp[pixels + (height - 1 - y) * width + x];  // bottom-up rows, 256 wide
-      const fromBmp = Buffer.from([bmp[paletteAt + 4 * index + 2], bmp[paletteAt + 4 * index + 1],
-                                   bmp[paletteAt + 4 * index]]);
-      if (!fromPng.equals(fromBmp)) ++differ;
-    }
+  for (let at = 0; at < bmp.pixels.length; at += 3) {
+    if (!bmp.pixels.subarray(at, at + 3).equals(png.pixels.subarray(at, at + 3))) ++differ;
   }
   assert.equal(differ, 0, `${differ} pixels differ: the build makes about.png from resources/About.bmp`);
 });
