@@ -138,7 +138,11 @@ test('the policy lets no inline handler or outside script run', async () => {
     const script = document.createElement('script');
     script.textContent = '__ran.push(2)';
     document.body.append(script);
-    await new Promise((done) => setTimeout(done, 200));
+    // Each is refused, or runs, when it would run: the script on insertion, the handler once
+    // the image fails.
+    while (window.__violations.length + window.__ran.length < 2) {
+      await new Promise(requestAnimationFrame);
+    }
     document.getElementById('probe').remove();
     script.remove();
     return window.__ran;
