@@ -21,8 +21,8 @@ public:
     virtual void SetResultText(std::string_view text) = 0;
 };
 
-// The window the engine writes to: ui's ::Form1 (ui/Unit1.h), set beside it in ui/StartUp.cpp,
-// or a window held in memory (MemoryForm, the page's) while one is in use.
+// The engine's window: the main window ::Form1 (ui/Unit1.h), both set in ui/StartUp.cpp, or
+// a window held in memory (MemoryForm, the page's) while one is in use.
 extern MainFormView* Form1;
 
 }  // namespace morvane
