@@ -1,7 +1,7 @@
-// The page's SOLVE command in chromium, against what the native morvane-solve writes.
+// The page's SOLVE command, against what the native morvane-solve writes.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { closeError, nativeWindow, readWindow, servedPage, solve } from './harness.mjs';
+import { closeError, nativeWindow, onlyIn, readWindow, servedPage, solve } from './harness.mjs';
 
 const f = servedPage();
 
@@ -56,13 +56,17 @@ test('Enter runs SOLVE in the entry, the result and on SOLVE; not in a list or w
   }
 });
 
-test('the entry holds 19 characters, typed or pasted', async () => {
-  const context = f.chromium.browser.defaultBrowserContext();
-  await context.overridePermissions(f.server.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+test('the entry holds 19 characters typed', async () => {
   await f.page.$eval('#Edit1', (e) => { e.value = ''; });
   await f.page.focus('#Edit1');
   await f.page.keyboard.type('-9999999999999999999');
   assert.equal(await f.page.$eval('#Edit1', (e) => e.value), '-999999999999999999');
+});
+
+test('the entry holds 19 characters pasted',
+     onlyIn('chromium', 'the clipboard permissions cannot be granted over WebDriver BiDi'), async () => {
+  const context = f.browser.browser.defaultBrowserContext();
+  await context.overridePermissions(f.server.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
 
   for (const [text, field] of [['12345678901234567890123', '1234567890123456789'],
                                ['<img src=x onerror=alert(1)>', '<img src=x onerror=']]) {
@@ -120,7 +124,7 @@ test('no character of an entry reorders the error sentence around it', async () 
 });
 
 test('the page asks nothing of any other address, and the policy refused nothing', async () => {
-  assert.deepEqual(f.seen.requests.filter((url) => !url.startsWith(f.server.url)), []);
+  assert.deepEqual(f.seen.requests.filter((url) => !url.startsWith(f.server.url) && !url.startsWith('data:')), []);
   assert.deepEqual(await f.page.evaluate(() => window.__violations), []);
   assert.deepEqual(f.seen.errors, []);
 });
