@@ -51,12 +51,29 @@ def bmp_to_png(bmp: bytes) -> bytes:
             chunk(b'PLTE', palette) + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
 
 
+# The guide's sentences about the desktop's help window and About box, and what the page says
+# instead: its help box has no Back or Forward, and Ctrl+W is the browser's.
+PAGE_GUIDE = [
+    ('<li><b>About</b> shows who made Morvane. Click the picture to close it.</li>',
+     '<li><b>About</b> shows who made Morvane. Click the picture, or press Escape, to close it.</li>'),
+    ('<p>In the help window, Back and Forward (or Alt+Left and Alt+Right) move through the pages you\n'
+     'have seen, and Escape or Ctrl+W closes it.</p>',
+     '<p>From the keyboard, F10 or Alt goes to the menu, and the arrow keys, Home and End move in it.\n'
+     'Escape, or the Close button at its top right, closes this help.</p>'),
+]
+
+
 def help_body(hlp: str) -> str:
-    """The guide's body, to sit inside the page's help box."""
+    """The guide's body as the page's help box shows it."""
     match = re.search(r'<body[^>]*>(.*)</body>', hlp, re.S | re.I)
     if not match:
         raise ValueError('the help file has no body')
-    return match.group(1).strip()
+    body = match.group(1).strip()
+    for desktop, page in PAGE_GUIDE:
+        if desktop not in body:
+            raise ValueError(f'the guide no longer says, for the page to change: {desktop}')
+        body = body.replace(desktop, page)
+    return body
 
 
 def csp(script: str, style: str, img: str, font: str, extra: str = '') -> str:
