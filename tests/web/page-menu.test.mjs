@@ -133,6 +133,17 @@ test('Help File shows the guide, and its contents links jump within it', async (
   await f.page.click('#About1');
   await f.page.click('#HelpFile1');
   assert.equal(await f.page.$eval('#HelpText h1', (h) => h.textContent), 'Morvane Number Cruncher');
+  // The page's copy promises no keys the page lacks, and its headings are in the bold face.
+  const guide = await f.page.$eval('#HelpText', (h) => h.textContent.replace(/\s+/g, ' '));
+  assert.doesNotMatch(guide, /Back and Forward|Alt\+Left|Ctrl\+W/);
+  assert.match(guide, /Escape, or the Close button at its top right, closes this help\./);
+  assert.match(guide, /Click the picture, or press Escape, to close it\./);
+  const bold = await f.page.evaluate(async () => {
+    await document.fonts.ready;
+    return document.fonts.check('bold 13px "Morvane Sans"') &&
+      [...document.fonts].some((face) => face.family.includes('Morvane Sans') && ['bold', '700'].includes(face.weight) && face.status === 'loaded');
+  });
+  assert.ok(bold, 'the bold face is loaded for the guide');
   const links = await f.page.$$eval('#HelpText a[href^="#"]', (a) => a.map((l) => l.getAttribute('href')));
   assert.ok(links.length >= 5, 'the guide has its contents');
   for (const href of [links.at(-1), links[1]]) {

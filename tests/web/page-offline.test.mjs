@@ -68,13 +68,20 @@ test('the manifest parses and names icons the site has', async (t) => {
   }
   const { icons, start_url: start } = manifest;
   assert.equal(start, './');
+  // Each icon is there, of its type, and a PNG is of the size it says.
   const found = await page.evaluate((list) => Promise.all(list.map(async (icon) => {
     const response = await fetch(icon.src);
-    return `${icon.src} ${response.status} ${response.headers.get('Content-Type')}`;
+    let sizes = icon.sizes;
+    if (icon.type === 'image/png') {
+      const image = await createImageBitmap(await response.blob());
+      sizes = `${image.width}x${image.height}`;
+    }
+    return `${icon.src} ${response.status} ${response.headers.get('Content-Type')} ${sizes}`;
   })), icons);
-  assert.deepEqual(found, icons.map((icon) => `${icon.src} 200 ${icon.type}`));
-  assert.ok(icons.some((icon) => icon.sizes === 'any' || Number(icon.sizes.split('x')[0]) >= 192),
-            'an icon large enough to install the app with');
+  assert.deepEqual(found, icons.map((icon) => `${icon.src} 200 ${icon.type} ${icon.sizes}`));
+  const has = (sizes, purpose = 'any') => icons.some((i) => i.sizes === sizes && (i.purpose ?? 'any') === purpose);
+  assert.deepEqual({ 192: has('192x192'), 512: has('512x512'), maskable: has('512x512', 'maskable') },
+                   { 192: true, 512: true, maskable: true }, 'the icons an install asks for');
   await page.close();
 });
 
