@@ -7,6 +7,7 @@ import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import { after, before } from 'node:test';
+import { gzipSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 export const webBuild = process.env.MORVANE_WEB_BUILD;
@@ -16,12 +17,13 @@ export const siteDir = join(webBuild, 'site');
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.png': 'image/png', '.svg': 'image/svg+xml', '.ttf': 'font/ttf',
-  '.webmanifest': 'application/manifest+json', '.txt': 'text/plain; charset=utf-8',
+  '.webmanifest': 'application/manifest+json', '.woff2': 'font/woff2', '.txt': 'text/plain; charset=utf-8',
 };
 
 // Serves `dir` on 127.0.0.1 at a free port; `requests` lists every path asked for. `refuse`
-// maps a path to how it is refused: 'missing' (404) or 'dropped' (the connection cut).
-export async function serve(dir = siteDir, refuse = {}) {
+// maps a path to how it is refused: 'missing' (404) or 'dropped' (the connection cut); with
+// `gzip`, every file goes gzipped to a browser that takes it, as a web server would send it.
+export async function serve(dir = siteDir, { refuse = {}, gzip = false } = {}) {
   const requests = [];
   const server = createServer((req, res) => {
     requests.push(req.url);
@@ -33,9 +35,15 @@ export async function serve(dir = siteDir, refuse = {}) {
     const file = join(dir, path);
     try {
       if (!file.startsWith(dir) || !statSync(file).isFile()) throw new Error('no file');
-      res.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream',
-                           'Cache-Control': 'no-cache' });
-      res.end(readFileSync(file));
+      const headers = { 'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+                        'Cache-Control': 'no-cache' };
+      let body = readFileSync(file);
+      if (gzip && /\bgzip\b/.test(req.headers['accept-encoding'] ?? '')) {
+        body = gzipSync(body, { level: 9 });
+        Object.assign(headers, { 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' });
+      }
+      res.writeHead(200, headers);
+      res.end(body);
     } catch {
       res.writeHead(404).end();
     }

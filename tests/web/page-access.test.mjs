@@ -178,7 +178,7 @@ test('a module that cannot be loaded is said beside SOLVE, which stays off', asy
   try {
     for (const [path, how] of [['/morvane-engine.wasm', 'missing'], ['/morvane-engine.wasm', 'dropped'],
                                ['/morvane-engine.js', 'missing']]) {
-      const server = await serve(undefined, { [path]: how });
+      const server = await serve(undefined, { refuse: { [path]: how } });
       try {
         const { page, seen } = await openPage(browser.browser, server.url, 'failed');
         await page.focus('#Edit1');
