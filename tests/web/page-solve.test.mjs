@@ -148,15 +148,19 @@ test('the policy lets no inline handler or outside script run', async () => {
   assert.ok(refused.some((v) => v.startsWith('script-src')), `refused: ${refused}`);
 });
 
-test('the focus starts in the entry and Tab goes round as in the window', async () => {
-  await f.page.reload();
-  await f.page.waitForSelector('html[data-ready="true"]');
-  const order = [await f.page.evaluate(() => document.activeElement.id)];
-  for (let i = 0; i < 4; ++i) {
-    await f.page.keyboard.press('Tab');
-    order.push(await f.page.evaluate(() => document.activeElement.id));
+test('the focus starts in the entry and Tab goes round as in the window, at any width', async () => {
+  for (const width of [1280, 375]) {
+    await f.page.setViewport({ width, height: 700 });
+    await f.page.reload();
+    await f.page.waitForSelector('html[data-ready="true"]');
+    const order = [await f.page.evaluate(() => document.activeElement.id)];
+    for (let i = 0; i < 4; ++i) {
+      await f.page.keyboard.press('Tab');
+      order.push(await f.page.evaluate(() => document.activeElement.id));
+    }
+    assert.deepEqual(order, ['Edit1', 'Memo1', 'SolveButton', 'Memo2', 'Edit2'], `${width} px`);
   }
-  assert.deepEqual(order, ['Edit1', 'Memo1', 'SolveButton', 'Memo2', 'Edit2']);
+  await f.page.setViewport({ width: 800, height: 600 });
 });
 
 test('after SOLVE each list shows its last line', async () => {
