@@ -189,12 +189,13 @@ test('a module that cannot be loaded is said beside SOLVE, which stays off', asy
           const message = document.getElementById('LoadError');
           const solve = document.getElementById('SolveButton').getBoundingClientRect();
           const at = message.getBoundingClientRect();
+          const lists = document.getElementById('Memo2').getBoundingClientRect();
           return { message: message.hidden ? null : message.textContent,
-                   besideSolve: Math.abs(at.top - solve.top) < 8 && at.left >= solve.right,
+                   besideSolve: Math.abs(at.top - solve.top) < 8 && at.left >= solve.right && at.bottom <= lists.top,
                    disabled: document.getElementById('SolveButton').disabled };
         });
         assert.deepEqual({ ...shown, window: await readWindow(page), uncaught: seen.errors }, {
-          message: 'The conversion module could not be loaded. Reload the page to try again.',
+          message: 'The module could not be loaded. Reload the page to try again.',
           besideSolve: true, disabled: true, uncaught: [],
           window: { entry: '100', working: '', powers: '', result: '', error: null },
         }, `${path} ${how}`);
