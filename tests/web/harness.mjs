@@ -86,14 +86,16 @@ const firefoxPrefs = {
 // namespaces are off (a chroot, some containers): there it runs without one.
 let chromiumSandbox = process.getuid?.() !== 0;
 
-export async function launch(name = browserName) {
+// `forcedColours` has Firefox draw in forced colours, as Windows' high contrast would.
+export async function launch(name = browserName, { forcedColours = false } = {}) {
   const profile = mkdtempSync(join(tmpdir(), `morvane-${name}-`));
   const options = { headless: true, defaultViewport: { width: 800, height: 600 }, userDataDir: profile };
   let browser;
   try {
     if (name === 'firefox') {
       browser = await puppeteer.launch({
-        ...options, browser: 'firefox', extraPrefsFirefox: firefoxPrefs,
+        ...options, browser: 'firefox',
+        extraPrefsFirefox: { ...firefoxPrefs, ...(forcedColours && { 'browser.display.document_color_use': 2 }) },
         executablePath: process.env.MORVANE_FIREFOX ?? '/usr/bin/firefox-esr',
       });
     } else {

@@ -7,17 +7,18 @@ import { axeViolations, browserName, closeError, launch, onlyIn, openPage, readW
 
 const f = servedPage();
 
-const focused = () => f.page.evaluate(() => document.activeElement.id);
+const focused = (page = f.page) => page.evaluate(() => document.activeElement.id);
 const isOpen = (id) => f.page.$eval(`#${id}`, (d) => d.open);
 // Presses each key in turn; 'Shift+Tab' holds the first down over the second.
-async function keys(...list) {
+async function pressOn(page, ...list) {
   for (const key of list) {
     const [held, pressed] = key.length > 1 && key.includes('+') ? key.split('+') : [null, key];
-    if (held) await f.page.keyboard.down(held);
-    await f.page.keyboard.press(pressed);
-    if (held) await f.page.keyboard.up(held);
+    if (held) await page.keyboard.down(held);
+    await page.keyboard.press(pressed);
+    if (held) await page.keyboard.up(held);
   }
 }
+const keys = (...list) => pressOn(f.page, ...list);
 
 test('axe finds nothing with no box, About, Help or the error box up, at 1280 and 375 px', async () => {
   const states = {
@@ -107,7 +108,7 @@ test('each box opens and closes from the keyboard and gives the focus back', asy
 });
 
 // Where the focus ring runs, inward of the border box; 0 where it is outside.
-const ringDepth = (id) => f.page.$eval(`#${id}`, (e) => {
+const ringDepth = (id, page = f.page) => page.$eval(`#${id}`, (e) => {
   const style = getComputedStyle(e);
   const shown = style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0;
   return { shown, inward: Math.max(0, -parseFloat(style.outlineOffset)),
@@ -128,25 +129,34 @@ test('the focus is shown on every control and stays off the entry\'s text', asyn
   }
 });
 
-test('in forced colours the focused menu item is still marked',
-     onlyIn('chromium', 'forced colours are emulated over CDP'), async () => {
-  const cdp = await f.page.createCDPSession();
-  await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
+test('in forced colours the focused menu item is still marked', async () => {
+  // Chromium emulates forced colours over CDP; Firefox draws them where a preference says so.
+  let page = f.page;
+  let browser = null;
+  let cdp = null;
+  if (browserName === 'firefox') {
+    browser = await launch('firefox', { forcedColours: true });
+    ({ page } = await openPage(browser.browser, f.server.url));
+  } else {
+    cdp = await f.page.createCDPSession();
+    await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
+  }
   try {
-    assert.ok(await f.page.evaluate(() => matchMedia('(forced-colors: active)').matches));
-    await f.page.focus('#Edit1');
-    await keys('F10');
-    assert.ok((await ringDepth('About1')).shown, 'Help in the bar');
-    await keys('ArrowDown');
+    assert.ok(await page.evaluate(() => matchMedia('(forced-colors: active)').matches));
+    await page.focus('#Edit1');
+    await pressOn(page, 'F10');
+    assert.ok((await ringDepth('About1', page)).shown, 'Help in the bar');
+    await pressOn(page, 'ArrowDown');
     for (const id of ['WebSite1', 'About2', 'HelpFile1']) {
-      assert.equal(await focused(), id);
-      assert.ok((await ringDepth(id)).shown, id);
-      await keys('ArrowDown');
+      assert.equal(await focused(page), id);
+      assert.ok((await ringDepth(id, page)).shown, id);
+      await pressOn(page, 'ArrowDown');
     }
-    await keys('Escape', 'Escape');
+    await pressOn(page, 'Escape', 'Escape');
   } finally {
-    await cdp.send('Emulation.setEmulatedMedia', { features: [] });
-    await cdp.detach();
+    await cdp?.send('Emulation.setEmulatedMedia', { features: [] });
+    await cdp?.detach();
+    await browser?.close();
   }
 });
 
