@@ -61,10 +61,6 @@ export async function serve(dir = siteDir, { refuse = {}, gzip = false } = {}) {
 export const browserName = process.env.MORVANE_BROWSER ?? 'chromium';
 if (!['chromium', 'firefox'].includes(browserName)) throw new Error(`MORVANE_BROWSER=${browserName}: chromium or firefox`);
 
-// For a test that needs what only one engine gives puppeteer: the options that skip it, with
-// the reason, in the other.
-export const onlyIn = (name, reason) => ({ skip: browserName !== name && `${browserName}: ${reason}` });
-
 // Nothing but this machine: no name resolves, and any other connection goes to a port where
 // nothing listens.
 const chromiumArgs = [
@@ -80,6 +76,8 @@ const firefoxPrefs = {
   'network.proxy.no_proxies_on': '127.0.0.1', 'network.proxy.allow_hijacking_localhost': false,
   'network.dns.disablePrefetch': true, 'network.prefetch-next': false,
   'browser.safebrowsing.malware.enabled': false, 'browser.safebrowsing.phishing.enabled': false,
+  // The tests' scripts write the clipboard that a paste reads, which needs no gesture then.
+  'dom.events.testing.asyncClipboard': true,
 };
 
 // Chromium's sandbox needs root's --no-sandbox, and cannot start where unprivileged user

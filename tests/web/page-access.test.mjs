@@ -2,7 +2,7 @@
 // assistive technology gets, the dialogs' keys, the focus shown, and a module that cannot load.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { axeViolations, browserName, closeError, launch, onlyIn, openPage, readWindow, serve,
+import { axeViolations, browserName, closeError, launch, openPage, readWindow, serve,
          servedPage, solve } from './harness.mjs';
 
 const f = servedPage();
@@ -40,23 +40,27 @@ test('axe finds nothing with no box, About, Help or the error box up, at 1280 an
   await f.page.setViewport({ width: 800, height: 600 });
 });
 
-test('every control is named by its caption for assistive technology',
-     onlyIn('chromium', 'the accessibility tree is read over CDP'), async () => {
-  const tree = await f.page.accessibility.snapshot();
-  const named = [];
-  (function walk(node) {
-    if (['textbox', 'button', 'menubar', 'menuitem', 'heading', 'main'].includes(node.role)) {
-      named.push(`${node.role}: ${node.name}`);
-    }
-    for (const child of node.children ?? []) walk(child);
-  })(tree);
-  for (const want of ['main: Morvane Number Cruncher', 'heading: Morvane Number Cruncher',
-                      'menubar: Main menu', 'menuitem: Help', 'textbox: Enter Your Number Here.',
-                      'textbox: The working, in decimal', 'button: SOLVE',
-                      'textbox: The working, as powers of three',
-                      'textbox: Resultant Morvane Number (Ignore the leading zeroes)']) {
-    assert.ok(named.includes(want), `${want} is not in ${JSON.stringify(named)}`);
+test('every control is named by its caption in the accessibility tree', async () => {
+  // Found by role and name in the browser's own tree (CDP in Chromium, BiDi in Firefox).
+  const cases = [
+    ['main', 'Morvane Number Cruncher', 'Form1'], ['heading', 'Morvane Number Cruncher', 'Form1Title'],
+    ['menubar', 'Main menu', 'MainMenu1'], ['menuitem', 'Help', 'About1'],
+    ['textbox', 'Enter Your Number Here.', 'Edit1'], ['textbox', 'The working, in decimal', 'Memo1'],
+    ['button', 'SOLVE', 'SolveButton'], ['textbox', 'The working, as powers of three', 'Memo2'],
+    ['textbox', 'Resultant Morvane Number (Ignore the leading zeroes)', 'Edit2'],
+  ];
+  for (const [role, name, id] of cases) {
+    const found = await Promise.all((await f.page.$$(`aria/${name}[role="${role}"]`)).map((h) => h.evaluate((e) => e.id)));
+    assert.deepEqual(found, [id], `${role} "${name}"`);
   }
+  // The menu's items, by their captions, once it is open.
+  await f.page.focus('#Edit1');
+  await keys('F10', 'ArrowDown');
+  for (const [name, id] of [['Web Site', 'WebSite1'], ['About', 'About2'], ['Help File', 'HelpFile1']]) {
+    const found = await Promise.all((await f.page.$$(`aria/${name}[role="menuitem"]`)).map((h) => h.evaluate((e) => e.id)));
+    assert.deepEqual(found, [id], `menuitem "${name}"`);
+  }
+  await keys('Escape', 'Escape');
 });
 
 test('SOLVE is announced once: the result politely, an error by its box alone', async () => {

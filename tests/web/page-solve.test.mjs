@@ -1,7 +1,7 @@
 // The page's SOLVE command, against what the native morvane-solve writes.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { closeError, nativeWindow, onlyIn, readWindow, servedPage, solve } from './harness.mjs';
+import { browserName, closeError, nativeWindow, readWindow, servedPage, solve } from './harness.mjs';
 
 const f = servedPage();
 
@@ -63,10 +63,11 @@ test('the entry holds 19 characters typed', async () => {
   assert.equal(await f.page.$eval('#Edit1', (e) => e.value), '-999999999999999999');
 });
 
-test('the entry holds 19 characters pasted',
-     onlyIn('chromium', 'the clipboard permissions cannot be granted over WebDriver BiDi'), async () => {
-  const context = f.browser.browser.defaultBrowserContext();
-  await context.overridePermissions(f.server.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+test('the entry holds 19 characters pasted', async () => {
+  if (browserName === 'chromium') {  // Firefox is let by a preference, at launch
+    const context = f.browser.browser.defaultBrowserContext();
+    await context.overridePermissions(f.server.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  }
 
   for (const [text, field] of [['12345678901234567890123', '1234567890123456789'],
                                ['<img src=x onerror=alert(1)>', '<img src=x onerror=']]) {
