@@ -76,9 +76,11 @@
   // What a screen reader hears of SOLVE: the result's digits without the zeros that the label
   // says to ignore. Emptied first, so that the same result again is said again.
   const status = $('SolveStatus');
+  let announcing = 0;
   function announce(text) {
+    clearTimeout(announcing);
     status.textContent = '';
-    if (text) setTimeout(() => { status.textContent = text; }, 100);
+    if (text) announcing = setTimeout(() => { status.textContent = text; }, 100);
   }
 
   // The text the message quotes ('...', the entry as typed) goes into a <bdi>, as text, so

@@ -45,10 +45,12 @@ const flags = ['--headless=new', '--disable-gpu', '--no-first-run', '--disable-e
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
   '--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1',
   '--proxy-server=127.0.0.1:9', '--proxy-bypass-list=127.0.0.1'];
-if (process.getuid?.() === 0 || process.env.MORVANE_CHROMIUM_NO_SANDBOX) flags.push('--no-sandbox');
-const chrome = await chromeLauncher.launch({
-  chromePath: process.env.MORVANE_CHROMIUM ?? '/usr/bin/chromium', chromeFlags: flags,
+// Without its sandbox as root, or where it cannot start one, as in the tests.
+const start = (sandbox) => chromeLauncher.launch({
+  chromePath: process.env.MORVANE_CHROMIUM ?? '/usr/bin/chromium',
+  chromeFlags: sandbox ? flags : [...flags, '--no-sandbox'],
 });
+const chrome = process.getuid?.() === 0 ? await start(false) : await start(true).catch(() => start(false));
 const scores = { performance: [], accessibility: [], 'best-practices': [], seo: [] };
 const metrics = { fcp: [], lcp: [], tti: [], tbt: [], cls: [] };
 try {

@@ -77,9 +77,18 @@ test('SOLVE is announced once: the result politely, an error by its box alone', 
     await f.page.waitForFunction((n) => window.__said.length >= n, { timeout: 5000 }, want.length);
     assert.deepEqual(await said(), want, `after ${entry}`);
   }
+  // Two in quick succession: only the last is said.
+  await f.page.evaluate(() => {
+    for (const entry of ['5', '7']) {
+      document.getElementById('Edit1').value = entry;
+      document.getElementById('SolveButton').click();
+    }
+  });
+  await new Promise((done) => setTimeout(done, 300));
+  assert.deepEqual((await said()).slice(3), ['+-+'], 'after 5 and 7 at once');
   await solve(f.page, '12a');
   await new Promise((done) => setTimeout(done, 300));
-  assert.deepEqual({ said: (await said()).length, status: await f.page.$eval('#SolveStatus', (s) => s.textContent),
+  assert.deepEqual({ said: (await said()).length - 1, status: await f.page.$eval('#SolveStatus', (s) => s.textContent),
                      describedBy: await f.page.$eval('#ErrorBox', (d) => d.getAttribute('aria-describedby')) },
                    { said: 3, status: '', describedBy: 'ErrorBoxText' });
   await closeError(f.page);
