@@ -223,15 +223,6 @@
         e.preventDefault();
         if (!menu.hidden) menuItems[0].focus();
         break;
-      default:
-        // A letter moves to the next item that starts with it.
-        if (e.key.length === 1 && !e.ctrlKey && !e.altKey && !e.metaKey && !menu.hidden) {
-          const letter = e.key.toLowerCase();
-          const next = [1, 2, 3].map((k) => menuItems[(Math.max(index, 0) + k) % menuItems.length])
-            .find((item) => item.textContent.trim().toLowerCase().startsWith(letter));
-          next?.focus();
-        }
-        break;
       case 'Enter':
       case ' ':
         e.preventDefault();
@@ -240,6 +231,15 @@
         break;
       case 'Tab':
         closeMenu(false);
+        break;
+      default:
+        // A letter moves to the next item that starts with it.
+        if (e.key.length === 1 && !e.ctrlKey && !e.altKey && !e.metaKey && !menu.hidden) {
+          const letter = e.key.toLowerCase();
+          const next = menuItems.map((_, k) => menuItems[(Math.max(index, 0) + k + 1) % menuItems.length])
+            .find((item) => item.textContent.trim().toLowerCase().startsWith(letter));
+          next?.focus();
+        }
         break;
     }
   });
