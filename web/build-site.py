@@ -76,13 +76,6 @@ PAGE_GUIDE = [
 ]
 
 
-def page_text(page: str) -> str:
-    """Every character the page shows, as text, in its markup and in its script's messages."""
-    text = re.sub(r'<(script|style)[^>]*>.*?</\1>', '', page, flags=re.S)
-    text = re.sub(r'<[^>]*?(?:alt|aria-label|title)="([^"]*)"[^>]*>', r' \1 ', text)
-    return html.unescape(re.sub(r'<[^>]+>', ' ', text))
-
-
 def subset_font(source: str, text: str, target: Path) -> None:
     """The face cut to the glyphs of `text`, as WOFF2; names and licence kept, hints dropped."""
     options = subset.Options()
@@ -181,7 +174,9 @@ def main() -> None:
     page = page.replace('@HOME_PAGE@', html.escape(args.home_page, quote=True))
     page = page.replace('@HELP@', help_body((args.resources / 'Morvane.hlp').read_text()))
 
-    shown = ''.join(sorted(set(page_text(page) + (args.source / 'morvane.js').read_text()) - set('\n\t')))
+    # Every character of the page, its guide and its script's messages: the markup adds only
+    # ASCII, which an entry may hold anyway.
+    shown = ''.join(sorted(set(html.unescape(page) + (args.source / 'morvane.js').read_text()) - set('\n\t')))
     ascii_text = ''.join(map(chr, range(0x20, 0x7F)))
     for name, (font, licence, text) in FONTS.items():
         subset_font(font, ascii_text + shown if text == 'page' else text, site / 'fonts' / name)
