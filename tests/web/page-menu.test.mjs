@@ -37,6 +37,14 @@ test('the menu by keyboard: F10 or Alt, the arrows, Enter, Escape and F1', async
     [['F10', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter'], { help: true, menuOpen: false }],
     [['F10', 'ArrowDown', 'F1'], { help: true, menuOpen: false }],
     [['F1'], { help: false, about: false }],  // F1 with the menu closed shows nothing
+    [['F10', 'ArrowDown', 'End'], { focus: 'HelpFile1', menuOpen: true }],
+    [['F10', 'ArrowUp', 'Home'], { focus: 'WebSite1', menuOpen: true }],
+    [['F10', 'Home'], { focus: 'About1', menuOpen: false }],
+    [['F10', 'ArrowDown', 'ArrowDown', 'ArrowRight'], { focus: 'WebSite1', menuOpen: true }],
+    [['F10', 'ArrowUp', 'ArrowLeft'], { focus: 'WebSite1', menuOpen: true }],
+    [['F10', 'ArrowDown', 'h'], { focus: 'HelpFile1', menuOpen: true }],
+    [['F10', 'ArrowDown', 'A'], { focus: 'About2', menuOpen: true }],
+    [['F10', 'ArrowDown', 'x'], { focus: 'WebSite1', menuOpen: true }],
   ];
   for (const [keys, want] of cases) {
     await reset();
@@ -113,6 +121,17 @@ test('Help File shows the guide, and its contents links jump within it', async (
   await f.page.click('#About1');
   await f.page.click('#HelpFile1');
   assert.equal(await f.page.$eval('#HelpText h1', (h) => h.textContent), 'Morvane Number Cruncher');
+  // The page's copy promises no keys the page lacks, and its headings are in the bold face.
+  const guide = await f.page.$eval('#HelpText', (h) => h.textContent.replace(/\s+/g, ' '));
+  assert.doesNotMatch(guide, /Back and Forward|Alt\+Left|Ctrl\+W/);
+  assert.match(guide, /Escape, or the Close button at its top right, closes this help\./);
+  assert.match(guide, /Click the picture, or press Escape, to close it\./);
+  const bold = await f.page.evaluate(async () => {
+    await document.fonts.ready;
+    return document.fonts.check('bold 13px "Morvane Sans"') &&
+      [...document.fonts].some((face) => face.family.includes('Morvane Sans') && ['bold', '700'].includes(face.weight) && face.status === 'loaded');
+  });
+  assert.ok(bold, 'the bold face is loaded for the guide');
   const links = await f.page.$$eval('#HelpText a[href^="#"]', (a) => a.map((l) => l.getAttribute('href')));
   assert.ok(links.length >= 5, 'the guide has its contents');
   for (const href of [links.at(-1), links[1]]) {
@@ -136,7 +155,9 @@ test('Help File shows the guide, and its contents links jump within it', async (
 test('Web Site opens the home page in a new tab', async () => {
   const home = await f.page.$eval('body', (b) => b.dataset.homePage);
   assert.match(home, /^https?:\/\//);
-  const opened = f.chromium.browser.waitForTarget((t) => t.url() === home, { timeout: 10000 });
+  // Firefox shows its error page for the address, which nothing here serves.
+  const asked = (url) => url === home || (url.startsWith('about:neterror') && new URL(url).searchParams.get('u') === home);
+  const opened = f.browser.browser.waitForTarget((t) => asked(t.url()), { timeout: 10000 });
   await f.page.click('#About1');
   await f.page.click('#WebSite1');
   const target = await opened;
@@ -145,6 +166,7 @@ test('Web Site opens the home page in a new tab', async () => {
 });
 
 test('nothing went beyond 127.0.0.1 from the page', () => {
-  assert.deepEqual(f.seen.requests.filter((url) => !url.startsWith(f.server.url)), []);
+  const outside = (url) => !url.startsWith(f.server.url) && !url.startsWith('data:');
+  assert.deepEqual(f.seen.requests.filter(outside), []);
   assert.deepEqual(f.seen.errors, []);
 });
