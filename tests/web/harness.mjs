@@ -154,13 +154,67 @@ export function servedPage() {
   return fixture;
 }
 
+// Puppeteer's element queries, focus, clicks and waits run in a world of their own, which
+// Firefox answers some 50 ms slower a step than a script in the page: over a suite's hundreds
+// of steps, seconds. These do the same from the page's own world.
+
+// `fn` run on the first element that `selector` matches, as page.$eval.
+export async function $eval(page, selector, fn, ...args) {
+  const element = await page.evaluateHandle((s) => document.querySelector(s), selector);
+  try {
+    if (!(await element.evaluate((e) => e !== null))) throw new Error(`nothing matches ${selector}`);
+    return await element.evaluate(fn, ...args);
+  } finally {
+    await element.dispose();
+  }
+}
+
+// `fn` run on the array of every element that `selector` matches, as page.$$eval.
+export async function $$eval(page, selector, fn, ...args) {
+  const elements = await page.evaluateHandle((s) => [...document.querySelectorAll(s)], selector);
+  try {
+    return await elements.evaluate(fn, ...args);
+  } finally {
+    await elements.dispose();
+  }
+}
+
+export async function focus(page, selector) {
+  await page.evaluate((s) => document.querySelector(s).focus(), selector);
+}
+
+// A mouse click, as page.click: at the element's middle, or at `offset` from its top left
+// corner, once it is scrolled into view.
+export async function click(page, selector, { offset } = {}) {
+  const { x, y } = await page.evaluate((s, offset) => {
+    const e = document.querySelector(s);
+    e.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    const box = e.getBoundingClientRect();
+    return offset ? { x: box.left + offset.x, y: box.top + offset.y }
+      : { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+  }, selector, offset ?? null);
+  await page.mouse.click(x, y);
+}
+
+// Until `fn`, run in the page with `args`, holds, as page.waitForFunction.
+export async function waitFor(page, fn, { timeout = 5000 } = {}, ...args) {
+  const end = Date.now() + timeout;
+  while (!(await page.evaluate(fn, ...args))) {
+    if (Date.now() > end) throw new Error(`waited ${timeout} ms for ${fn}`);
+    await new Promise((done) => setTimeout(done, 10));
+  }
+}
+
 // Types `entry` into a fresh entry field and runs SOLVE by `how`: 'Enter' or 'click'.
 export async function solve(page, entry, how = 'Enter') {
-  await page.$eval('#Edit1', (e) => { e.value = ''; });
-  await page.focus('#Edit1');
+  await page.evaluate(() => {
+    const field = document.getElementById('Edit1');
+    field.value = '';
+    field.focus();
+  });
   if (entry) await page.keyboard.type(entry);
   if (how === 'Enter') await page.keyboard.press('Enter');
-  else await page.click('#SolveButton');
+  else await click(page, '#SolveButton');
   return readWindow(page);
 }
 
@@ -190,8 +244,8 @@ export async function axeViolations(page) {
 }
 
 export async function closeError(page) {
-  await page.click('#ErrorBoxOK');
-  await page.waitForFunction(() => !document.getElementById('ErrorBox').open);
+  await click(page, '#ErrorBoxOK');
+  await waitFor(page, () => !document.getElementById('ErrorBox').open);
 }
 
 // What the window shows after SOLVE, by the native morvane-solve.

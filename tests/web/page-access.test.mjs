@@ -2,13 +2,13 @@
 // assistive technology gets, the dialogs' keys, the focus shown, and a module that cannot load.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { axeViolations, browserName, closeError, launch, openPage, readWindow, serve,
-         servedPage, solve } from './harness.mjs';
+import { $$eval, $eval, axeViolations, browserName, click, closeError, focus, launch, openPage,
+         readWindow, serve, servedPage, solve, waitFor } from './harness.mjs';
 
 const f = servedPage();
 
 const focused = (page = f.page) => page.evaluate(() => document.activeElement.id);
-const isOpen = (id) => f.page.$eval(`#${id}`, (d) => d.open);
+const isOpen = (id) => $eval(f.page, `#${id}`, (d) => d.open);
 // Presses each key in turn; 'Shift+Tab' holds the first down over the second.
 async function pressOn(page, ...list) {
   for (const key of list) {
@@ -30,11 +30,11 @@ test('axe finds nothing with no box, About, Help or the error box up, at 1280 an
   for (const width of [1280, 375]) {
     await f.page.setViewport({ width, height: 800 });
     for (const [name, open] of Object.entries(states)) {
-      await f.page.focus('#Edit1');
+      await focus(f.page, '#Edit1');
       await open();
       assert.deepEqual(await axeViolations(f.page), [], `${width} px, ${name}`);
       await keys('Escape');
-      assert.deepEqual(await f.page.$$eval('dialog[open]', (d) => d.map((b) => b.id)), [], `${name} closed`);
+      assert.deepEqual(await $$eval(f.page, 'dialog[open]', (d) => d.map((b) => b.id)), [], `${name} closed`);
     }
   }
   await f.page.setViewport({ width: 800, height: 600 });
@@ -54,7 +54,7 @@ test('every control is named by its caption in the accessibility tree', async ()
     assert.deepEqual(found, [id], `${role} "${name}"`);
   }
   // The menu's items, by their captions, once it is open.
-  await f.page.focus('#Edit1');
+  await focus(f.page, '#Edit1');
   await keys('F10', 'ArrowDown');
   for (const [name, id] of [['Web Site', 'WebSite1'], ['About', 'About2'], ['Help File', 'HelpFile1']]) {
     const found = await Promise.all((await f.page.$$(`aria/${name}[role="menuitem"]`)).map((h) => h.evaluate((e) => e.id)));
@@ -71,10 +71,10 @@ test('SOLVE is announced once: the result politely, an error by its box alone', 
       .observe(status, { childList: true, characterData: true, subtree: true });
   });
   const said = () => f.page.evaluate(() => window.__said);
-  assert.equal(await f.page.$eval('#SolveStatus', (s) => s.getAttribute('role')), 'status');
+  assert.equal(await $eval(f.page, '#SolveStatus', (s) => s.getAttribute('role')), 'status');
   for (const [entry, want] of [['100', ['++-0+']], ['100', ['++-0+', '++-0+']], ['-$1F', ['++-0+', '++-0+', '-0--']]]) {
     await solve(f.page, entry);
-    await f.page.waitForFunction((n) => window.__said.length >= n, { timeout: 5000 }, want.length);
+    await waitFor(f.page, (n) => window.__said.length >= n, { timeout: 5000 }, want.length);
     assert.deepEqual(await said(), want, `after ${entry}`);
   }
   // Two in quick succession: only the last is said.
@@ -88,8 +88,8 @@ test('SOLVE is announced once: the result politely, an error by its box alone', 
   assert.deepEqual((await said()).slice(3), ['+-+'], 'after 5 and 7 at once');
   await solve(f.page, '12a');
   await new Promise((done) => setTimeout(done, 300));
-  assert.deepEqual({ said: (await said()).length - 1, status: await f.page.$eval('#SolveStatus', (s) => s.textContent),
-                     describedBy: await f.page.$eval('#ErrorBox', (d) => d.getAttribute('aria-describedby')) },
+  assert.deepEqual({ said: (await said()).length - 1, status: await $eval(f.page, '#SolveStatus', (s) => s.textContent),
+                     describedBy: await $eval(f.page, '#ErrorBox', (d) => d.getAttribute('aria-describedby')) },
                    { said: 3, status: '', describedBy: 'ErrorBoxText' });
   await closeError(f.page);
 });
@@ -106,8 +106,8 @@ test('each box opens and closes from the keyboard and gives the focus back', asy
   ];
   for (const [open, box, inside, close] of cases) {
     const what = `${open.join(' ')}, then ${JSON.stringify(close)}`;
-    await f.page.$eval('#Edit1', (e) => { e.value = '12a'; });
-    await f.page.focus('#Edit2');
+    await $eval(f.page, '#Edit1', (e) => { e.value = '12a'; });
+    await focus(f.page, '#Edit2');
     await keys(...open);
     assert.deepEqual([await isOpen(box), await focused()], [true, inside], `${what}: open`);
     await keys(close);
@@ -121,7 +121,7 @@ test('each box opens and closes from the keyboard and gives the focus back', asy
 });
 
 // Where the focus ring runs, inward of the border box; 0 where it is outside.
-const ringDepth = (id, page = f.page) => page.$eval(`#${id}`, (e) => {
+const ringDepth = (id, page = f.page) => $eval(page, `#${id}`, (e) => {
   const style = getComputedStyle(e);
   const shown = style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0;
   return { shown, inward: Math.max(0, -parseFloat(style.outlineOffset)),
@@ -130,7 +130,7 @@ const ringDepth = (id, page = f.page) => page.$eval(`#${id}`, (e) => {
 });
 
 test('the focus is shown on every control and stays off the entry\'s text', async () => {
-  await f.page.focus('#Edit1');
+  await focus(f.page, '#Edit1');
   await keys('Tab', 'Shift+Tab');  // shown by the keyboard, so :focus-visible holds
   for (const id of ['Edit1', 'Memo1', 'SolveButton', 'Memo2', 'Edit2']) {
     const ring = await ringDepth(id);
@@ -156,7 +156,7 @@ test('in forced colours the focused menu item is still marked', async () => {
   }
   try {
     assert.ok(await page.evaluate(() => matchMedia('(forced-colors: active)').matches));
-    await page.focus('#Edit1');
+    await focus(page, '#Edit1');
     await pressOn(page, 'F10');
     assert.ok((await ringDepth('About1', page)).shown, 'Help in the bar');
     await pressOn(page, 'ArrowDown');
@@ -204,10 +204,10 @@ test('a module that cannot be loaded is said beside SOLVE, which stays off', asy
       const server = await serve(undefined, { refuse: { [path]: how } });
       try {
         const { page, seen } = await openPage(browser.browser, server.url, 'failed');
-        await page.focus('#Edit1');
+        await focus(page, '#Edit1');
         await page.keyboard.type('100');
         await page.keyboard.press('Enter');
-        await page.click('#SolveButton').catch(() => {});
+        await click(page, '#SolveButton').catch(() => {});
         const shown = await page.evaluate(() => {
           const message = document.getElementById('LoadError');
           const solve = document.getElementById('SolveButton').getBoundingClientRect();
