@@ -139,13 +139,18 @@ export async function openPage(browser, url, ready = 'true') {
 }
 
 // For a test file on one served page: the server, the browser, the page and what it has seen,
-// set up before the file's tests and closed after them.
-export function servedPage() {
+// set up before the file's tests and closed after them. With `forcedColours` the page is drawn
+// in forced colours: emulated over CDP in Chromium, by a preference at launch in Firefox.
+export function servedPage({ forcedColours = false } = {}) {
   const fixture = {};
   before(async () => {
     fixture.server = await serve();
-    fixture.browser = await launch();
+    fixture.browser = await launch(browserName, { forcedColours });
     Object.assign(fixture, await openPage(fixture.browser.browser, fixture.server.url));
+    if (forcedColours && browserName === 'chromium') {
+      const cdp = await fixture.page.createCDPSession();
+      await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
+    }
   });
   after(async () => {
     await fixture.browser?.close();
@@ -216,6 +221,28 @@ export async function solve(page, entry, how = 'Enter') {
   if (how === 'Enter') await page.keyboard.press('Enter');
   else await click(page, '#SolveButton');
   return readWindow(page);
+}
+
+// Presses each key in turn; 'Shift+Tab' holds the first down over the second.
+export async function pressOn(page, ...list) {
+  for (const key of list) {
+    const [held, pressed] = key.length > 1 && key.includes('+') ? key.split('+') : [null, key];
+    if (held) await page.keyboard.down(held);
+    await page.keyboard.press(pressed);
+    if (held) await page.keyboard.up(held);
+  }
+}
+
+// Whether an element shows its focus ring, and where the ring runs: inward of the border box
+// (0 where it is outside), and where the text starts.
+export function focusRing(page, id) {
+  return $eval(page, `#${id}`, (e) => {
+    const style = getComputedStyle(e);
+    const shown = style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0;
+    return { shown, inward: Math.max(0, -parseFloat(style.outlineOffset)),
+             textAt: parseFloat(style.borderLeftWidth) + parseFloat(style.paddingLeft),
+             background: style.backgroundColor };
+  });
 }
 
 export function readWindow(page) {
