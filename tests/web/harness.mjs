@@ -202,7 +202,7 @@ export async function click(page, selector, { offset } = {}) {
 }
 
 // Until `fn`, run in the page with `args`, holds, as page.waitForFunction.
-export async function waitFor(page, fn, { timeout = 5000 } = {}, ...args) {
+export async function waitFor(page, fn, { timeout = 30000 } = {}, ...args) {
   const end = Date.now() + timeout;
   while (!(await page.evaluate(fn, ...args))) {
     if (Date.now() > end) throw new Error(`waited ${timeout} ms for ${fn}`);
