@@ -16,9 +16,9 @@
 
 namespace morvane::cli {
 
-// The largest magnitude --calc computes is below 2^kMaxValueBits (2,408,240 decimal digits),
+// The largest magnitude --calc computes is below 2^kMaxValueBits (4,816,480 decimal digits),
 // so that every entry's value, hexadecimal ones included, is within it.
-inline constexpr std::size_t kMaxValueBits = 8'000'000;
+inline constexpr std::size_t kMaxValueBits = 16'000'000;
 
 // The entry read by the window's rule without its 64-bit limit, when the window's own
 // conversion cannot give it: a number beyond the largest magnitude it converts, or one it

@@ -11,7 +11,7 @@ namespace morvane::cli {
 // The longest entry taken; a longer one is refused without ever being held whole.
 inline constexpr std::size_t kMaxEntryLength = 4096;
 // The longest taken with --any-size or --calc.
-inline constexpr std::size_t kAnySizeMaxLength = 2'000'000;
+inline constexpr std::size_t kAnySizeMaxLength = 4'000'000;
 
 // Reads entries, one a line, in bounded memory. A line ends in "\n" or "\r\n"; a lone '\r'
 // before the end of input is content.

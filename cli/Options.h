@@ -24,7 +24,7 @@ inline constexpr std::string_view kUsage =
     "  --symbols=SET   the digits for +1, 0 and -1, in output and in --from-ternary\n"
     "                  entries: +0- (the default), 10T, 10i or 10Z; t and z are\n"
     "                  read as T and Z\n"
-    "  --any-size      convert entries of any size exactly, up to 2000000 characters\n"
+    "  --any-size      convert entries of any size exactly, up to 4000000 characters\n"
     "                  (also with --from-ternary); what the window converts comes\n"
     "                  out as it does without the option\n"
     "  --width=N       print exactly N balanced-ternary digits (--digits, JSON\n"
@@ -40,7 +40,7 @@ inline constexpr std::string_view kUsage =
     "Hexadecimal is read as a 64-bit bit pattern: $FFFFFFFFFFFFFFFF is -1. The\n"
     "largest magnitude converted is 4052555153018976512. Arguments such as -5, -$10\n"
     "and -0x1F are entries; digits that begin with \"--\" come after \"--\". An entry\n"
-    "may be at most 4096 characters long, 2000000 with --any-size or --calc.\n"
+    "may be at most 4096 characters long, 4000000 with --any-size or --calc.\n"
     "\n"
     "Exit status: 0 if every conversion succeeded, 1 if any failed, 2 for a usage\n"
     "error or trouble reading or writing.\n";
