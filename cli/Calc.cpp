@@ -1,6 +1,8 @@
 #include "cli/Calc.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -219,6 +221,60 @@ std::optional<std::string> Raise(mpz_class& result, const mpz_class& left, const
     return std::nullopt;
 }
 
+// Refuses, before any work, a program whose value or one of whose steps certainly passes the
+// limit: a lower bound of each value's log2 magnitude is carried through (minus infinity where
+// a sum or quotient may cancel), so that 3^3^3^3^3 and (10^999999)^999999 never start.
+std::optional<std::string> CertainlyTooLarge(const std::vector<Instruction>& program) {
+    struct Bound {
+        double log2;    // |value| >= 2^log2
+        bool positive;  // value > 0
+    };
+    constexpr double kUnknown = -std::numeric_limits<double>::infinity();
+    std::vector<Bound> stack;
+    for (const Instruction& op : program) {
+        if (op.kind == Instruction::Number) {
+            long exp2 = 0;
+            const double mantissa = mpz_get_d_2exp(&exp2, op.number.get_mpz_t());
+            const double log2 =
+                op.number == 0
+                    ? kUnknown
+                    : (static_cast<double>(exp2) + std::log2(std::fabs(mantissa))) * (1 - 1e-12);
+            stack.push_back({log2, op.number > 0});
+            continue;
+        }
+        if (op.kind == Instruction::Negate) {
+            stack.back().positive = false;
+            continue;
+        }
+        const Bound right = stack.back();
+        stack.pop_back();
+        Bound& left = stack.back();
+        switch (op.kind) {
+            case Instruction::Add:
+                left = left.positive && right.positive
+                           ? Bound{std::max(left.log2, right.log2), true}
+                           : Bound{kUnknown, false};
+                break;
+            case Instruction::Multiply:
+                left = {left.log2 + right.log2, left.positive && right.positive};
+                break;
+            case Instruction::Power:
+                if (right.positive && left.log2 > 0 && right.log2 < 64)
+                    left.log2 *= std::exp2(right.log2) * (1 - 1e-12);
+                else if (right.positive && left.log2 > 0)
+                    left.log2 = std::numeric_limits<double>::infinity();
+                else
+                    left = {kUnknown, false};
+                break;
+            default:
+                left = {kUnknown, false};
+                break;
+        }
+        if (left.log2 > static_cast<double>(kMaxValueBits) + 1) return TooLarge(op);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Calculation Calculate(std::string_view expression, const DigitSet& set, const StepSink& onStep) {
@@ -228,6 +284,10 @@ Calculation Calculate(std::string_view expression, const DigitSet& set, const St
         program = Parser(expression, set).Program();
     } catch (const ParseError& e) {
         c.error = e.message;
+        return c;
+    }
+    if (std::optional<std::string> error = CertainlyTooLarge(program)) {
+        c.error = std::move(*error);
         return c;
     }
     std::vector<mpz_class> stack;
