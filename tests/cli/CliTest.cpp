@@ -36,7 +36,7 @@ struct Outcome {
 
 // Where the program's standard output goes.
 // SlowPipe: a non-blocking pipe whose reader starts late, so that writes meet a full pipe.
-enum class Stdout { File, Full, Closed, BrokenPipe, SlowPipe };
+enum class Stdout { File, Full, Closed, BrokenPipe, SlowPipe, Discarded };
 
 struct ToolRun {
     std::vector<std::string> arguments;
@@ -80,6 +80,9 @@ Outcome RunTool(const ToolRun& run) {
                 break;
             case Stdout::Full:
                 ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
+                break;
+            case Stdout::Discarded:
+                ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
                 break;
             case Stdout::Closed:
                 ::close(STDOUT_FILENO);
@@ -532,6 +535,19 @@ TEST(Cli, MemoryAndOutputStayBoundedWhateverTheInput) {
     const long limitKb = 16 * 1024;
     const long measuredKb = kAddressSanitizer ? o.maxRssKb - baseline.maxRssKb : o.maxRssKb;
     EXPECT_LT(measuredKb, limitKb) << "peak RSS " << o.maxRssKb << " kB";
+}
+
+// The working of a 10,000-digit entry is 140 MB of text, written as it is made: memory holds
+// one line of it at a time.
+TEST(Cli, AnySizeWorkingStreamsInBoundedMemory) {
+    const Outcome baseline = RunTool({"--any-size"}, "1\n");
+    for (const char* format : {"--json", "--symbols=10T"}) {
+        const Outcome o = RunTool(
+            ToolRun{{"--any-size", format}, std::string(10000, '7'), {}, Stdout::Discarded});
+        EXPECT_EQ(o.status, 0) << o.err;
+        const long measuredKb = kAddressSanitizer ? o.maxRssKb - baseline.maxRssKb : o.maxRssKb;
+        EXPECT_LT(measuredKb, 16 * 1024) << format << ": peak RSS " << o.maxRssKb << " kB";
+    }
 }
 
 // Expressions that would take the machine's memory or years are refused at once, in little
