@@ -420,6 +420,7 @@ bool WriteCalculation(Sink& out, const BigShow& show, const std::string& entry, 
             AppendJsonString(buffer, calculation.error);
             buffer += "}\n";
         }
+        if (show.format == Format::Digits) buffer += '\n';  // line N stays entry N's
         if (human && !firstStep) first = false;
         return out.FlushIfFull();
     }

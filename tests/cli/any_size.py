@@ -268,8 +268,8 @@ class Calc(unittest.TestCase):
         steps = "-++-0-- - +-++- = -+0-++0    -436 - 65 = -501\n" \
                 "+-0++0+ * -+0-++0 = ----0+--0++0    523 * -501 = -262023\n"
         self.assertEqual(out, steps + human("-262023", -262023))
-        status, out, _ = run(["--calc", "--digits", "--symbols=10T", "0t1T01101 * (-436 - 0t1T11T)"])
-        self.assertEqual(out, "TTTT01TT0110\n")
+        status, out, _ = run(["--calc", "--digits", "--symbols=10T"], "0t1T01101 * (-436 - 0t1T11T)\n1/0\n5\n")
+        self.assertEqual((status, out), (1, "TTTT01TT0110\n\n1TT\n"))
         # Beyond the window's range the value's conversion is the --any-size one.
         status, out, _ = run(["--calc", "-(3^41 - 1)"])
         n = -(3 ** 41 - 1)
