@@ -166,12 +166,12 @@ std::optional<std::string> ReadTernaryBeyondWindow(const std::string& entry, con
             digits += '+';
         else if (matches(c, set.minus))
             digits += '-';
-        else if (matches(c, set.zero))
-            digits += digits.empty() ? "" : "0";  // leading zeros go
-        else
+        else if (matches(c, set.zero)) {
+            if (!digits.empty()) digits += '0';  // leading zeros go
+        } else
             return std::nullopt;
     }
-    if (digits.empty()) digits = "0";
+    if (digits.empty()) digits.assign(1, '0');
     return digits;
 }
 

@@ -388,22 +388,22 @@ bool WriteCalculation(Sink& out, const BigShow& show, const std::string& entry, 
     bool writeFailed = false;
     const auto step = [&](char op, const mpz_class* left, const mpz_class& right,
                           const mpz_class& result) {
-        const std::string symbol(1, op);
+        const char symbol[] = {op, '\0'};
+        const auto append = [&buffer](const auto&... parts) { (buffer.append(parts), ...); };
         if (json) {
             if (!firstStep) buffer += ", ";
-            buffer += "{\"operator\": \"" + symbol + "\", \"operands\": [";
-            if (left) buffer += "\"" + left->get_str(10) + "\", ";
-            buffer += "\"" + right.get_str(10) + "\"], \"result\": \"" + result.get_str(10) + "\"}";
+            append("{\"operator\": \"", symbol, "\", \"operands\": [");
+            if (left) append("\"", left->get_str(10), "\", ");
+            append("\"", right.get_str(10), "\"], \"result\": \"", result.get_str(10), "\"}");
         } else if (human) {
             if (firstStep) {
                 if (!first) buffer += '\n';
                 first = true;  // the conversion follows the operations without a blank line
             }
-            if (left) buffer += Spelled(*left, show.set) + " ";
-            buffer += symbol + " " + Spelled(right, show.set) + " = " + Spelled(result, show.set);
-            buffer += "    ";
-            if (left) buffer += left->get_str(10) + " ";
-            buffer += symbol + " " + right.get_str(10) + " = " + result.get_str(10) + "\n";
+            if (left) append(Spelled(*left, show.set), " ");
+            append(symbol, " ", Spelled(right, show.set), " = ", Spelled(result, show.set), "    ");
+            if (left) append(left->get_str(10), " ");
+            append(symbol, " ", right.get_str(10), " = ", result.get_str(10), "\n");
         }
         firstStep = false;
         writeFailed = !out.FlushIfFull();
