@@ -154,22 +154,21 @@ std::optional<mpz_class> ReadBeyondWindow(const std::string& entry) {
     return value;
 }
 
-std::optional<std::string> ReadTernaryBeyondWindow(const std::string& entry, const DigitSet& set) {
-    if (entry.size() <= static_cast<std::size_t>(kDigitCount)) return std::nullopt;
-    const auto matches = [](char c, char symbol) {
+char TernaryDigit(char c, const DigitSet& set) {
+    const auto matches = [c](char symbol) {
         return c == symbol || (symbol >= 'A' && symbol <= 'Z' && c == symbol - 'A' + 'a');
     };
+    return matches(set.plus) ? '+' : matches(set.minus) ? '-' : matches(set.zero) ? '0' : 0;
+}
+
+std::optional<std::string> ReadTernaryBeyondWindow(const std::string& entry, const DigitSet& set) {
+    if (entry.size() <= static_cast<std::size_t>(kDigitCount)) return std::nullopt;
     std::string digits;
     digits.reserve(entry.size());
     for (const char c : entry) {
-        if (matches(c, set.plus))
-            digits += '+';
-        else if (matches(c, set.minus))
-            digits += '-';
-        else if (matches(c, set.zero)) {
-            if (!digits.empty()) digits += '0';  // leading zeros go
-        } else
-            return std::nullopt;
+        const char digit = TernaryDigit(c, set);
+        if (digit == 0) return std::nullopt;
+        if (digit != '0' || !digits.empty()) digits += digit;  // leading zeros go
     }
     if (digits.empty()) digits.assign(1, '0');
     return digits;

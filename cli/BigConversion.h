@@ -31,6 +31,10 @@ std::optional<mpz_class> ReadBeyondWindow(const std::string& entry);
 // window's set ('+', '0', '-') and without leading zeros. Nothing for any other entry.
 std::optional<std::string> ReadTernaryBeyondWindow(const std::string& entry, const DigitSet& set);
 
+// The window's digit ('+', '0', '-') that `c` spells in `set` (a letter also in lower case),
+// or 0 for none.
+char TernaryDigit(char c, const DigitSet& set);
+
 // The balanced-ternary digits of `value` in the window's set, without leading zeros ("0").
 std::string BalancedDigits(const mpz_class& value);
 // The value of balanced-ternary digits in the window's set.

@@ -150,12 +150,6 @@ private:
     static bool IsHex(char c, const DigitSet&) {
         return IsDecimal(c, {}) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
     }
-    static char TernaryDigit(char c, const DigitSet& set) {
-        const auto matches = [c](char symbol) {
-            return c == symbol || (symbol >= 'A' && symbol <= 'Z' && c == symbol - 'A' + 'a');
-        };
-        return matches(set.plus) ? '+' : matches(set.minus) ? '-' : matches(set.zero) ? '0' : 0;
-    }
     static bool IsTernary(char c, const DigitSet& set) { return TernaryDigit(c, set) != 0; }
 
     void Number() {
