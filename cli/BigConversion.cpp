@@ -16,8 +16,6 @@ namespace morvane::cli {
 
 namespace {
 
-constexpr std::uint64_t kLargestConverted = 4052555153018976512ull;
-
 bool IsHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -135,7 +133,7 @@ bool AppendAndFlush(Sink& out, std::string_view text) {
 }  // namespace
 
 bool WithinWindow(const mpz_class& value) {
-    return mpz_cmpabs_ui(value.get_mpz_t(), kLargestConverted) <= 0;
+    return mpz_cmpabs_ui(value.get_mpz_t(), static_cast<unsigned long>(kLargestMagnitude)) <= 0;
 }
 
 std::optional<mpz_class> ReadBeyondWindow(const std::string& entry) {
