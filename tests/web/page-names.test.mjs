@@ -48,7 +48,6 @@ test('every control is named by its caption in the accessibility tree', async ()
   await keys('Escape', 'Escape');
 });
 
-
 test('nothing on the page threw', () => {
   assert.deepEqual(f.seen.errors, [], browserName);
 });
