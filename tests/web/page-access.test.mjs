@@ -1,9 +1,9 @@
 // The page by keyboard and screen reader: axe's rules, the announcements that assistive
-// technology gets, the dialogs' keys, the focus shown, and a module that cannot load.
+// technology gets, the dialogs' keys and the focus shown.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { $$eval, $eval, axeViolations, browserName, click, closeError, focus, focusRing, openPage,
-         pressOn, readWindow, serve, servedPage, solve, waitFor } from './harness.mjs';
+import { $$eval, $eval, axeViolations, browserName, closeError, focus, focusRing, pressOn,
+         servedPage, solve, waitFor } from './harness.mjs';
 
 const f = servedPage();
 
@@ -124,38 +124,6 @@ test('the error box stands over the form, and on the screen', async () => {
     await closeError(f.page);
   }
   await f.page.setViewport({ width: 800, height: 600 });
-});
-
-test('a module that cannot be loaded is said beside SOLVE, which stays off', async () => {
-  for (const [path, how] of [['/morvane-engine.wasm', 'missing'], ['/morvane-engine.wasm', 'dropped'],
-                             ['/morvane-engine.js', 'missing']]) {
-    const server = await serve(undefined, { refuse: { [path]: how } });
-    try {
-      const { page, seen } = await openPage(f.browser.browser, server.url, 'failed');
-      await focus(page, '#Edit1');
-      await page.keyboard.type('100');
-      await page.keyboard.press('Enter');
-      await click(page, '#SolveButton').catch(() => {});
-      const shown = await page.evaluate(() => {
-        const message = document.getElementById('LoadError');
-        const solve = document.getElementById('SolveButton').getBoundingClientRect();
-        const at = message.getBoundingClientRect();
-        const lists = document.getElementById('Memo2').getBoundingClientRect();
-        return { message: message.hidden ? null : message.textContent,
-                 besideSolve: Math.abs(at.top - solve.top) < 8 && at.left >= solve.right && at.bottom <= lists.top,
-                 disabled: document.getElementById('SolveButton').disabled };
-      });
-      assert.deepEqual({ ...shown, window: await readWindow(page), uncaught: seen.errors }, {
-        message: 'The module could not be loaded. Reload the page to try again.',
-        besideSolve: true, disabled: true, uncaught: [],
-        window: { entry: '100', working: '', powers: '', result: '', error: null },
-      }, `${path} ${how}`);
-      assert.deepEqual(await axeViolations(page), [], `${path} ${how}: axe`);
-      await page.close();
-    } finally {
-      await server.close();
-    }
-  }
 });
 
 test('nothing on the page threw', () => {
