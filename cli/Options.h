@@ -39,8 +39,8 @@ inline constexpr std::string_view kUsage =
 
 struct Entry {
     std::string text;
-    std::size_t argumentNumber = 0;
-    bool tooLong = false;  // refused without being kept
+    std::size_t number = 0;  // its place among the entries, from 1
+    bool tooLong = false;    // refused without being kept
 };
 
 struct Options {
