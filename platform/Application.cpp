@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/Errors.h"
+#include "platform/Accessibility.h"
 #include "platform/PngIcon.h"
 
 #ifndef MORVANE_APP_ID
@@ -145,6 +146,7 @@ TApplication::TApplication(const char* programName)
     Q_INIT_RESOURCE(morvane);  // the pictures live in a static library
     Application = this;
     setStyle(new morvane::platform::ApplicationStyle);  // the application takes ownership
+    InstallAccessibleInterfaces();
     // The desktop matches the windows to their entry and icon by the application id; on X11
     // the window class is the application name.
     setApplicationName(QStringLiteral(MORVANE_APP_ID));

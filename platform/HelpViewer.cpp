@@ -299,6 +299,13 @@ GuideBrowser* MakeHelpWindow(QWidget* window, const TTextHelpViewer::LinkOpener&
                          }
                          if (browser->OwnFile(link)) browser->setSource(link);
                      });
+    // A screen reader hears which link the keyboard has moved to.
+    QObject::connect(browser, &QTextBrowser::highlighted, browser, [browser](const QUrl& link) {
+        const QString text = browser->textCursor().selectedText().trimmed();
+        browser->setAccessibleDescription(
+            link.isEmpty() ? QString()
+                           : QObject::tr("Link: %1").arg(text.isEmpty() ? link.toString() : text));
+    });
     auto* bar = new QToolBar(window);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QAction* back = bar->addAction(window->style()->standardIcon(QStyle::SP_ArrowBack),
