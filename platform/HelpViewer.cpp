@@ -17,6 +17,7 @@
 #include <QStringDecoder>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -240,6 +241,18 @@ public:
     }
 
 protected:
+    // Tab and Shift+Tab move between the links, selecting each: a screen reader hears which.
+    bool focusNextPrevChild(bool next) override {
+        const bool moved = QTextBrowser::focusNextPrevChild(next);
+        const QTextCursor selected = textCursor();
+        QTextCursor first(document());
+        first.setPosition(selected.selectionStart() + 1);
+        const bool onLink = selected.hasSelection() && first.charFormat().isAnchor();
+        setAccessibleDescription(onLink ? tr("Link: %1").arg(selected.selectedText().trimmed())
+                                        : QString());
+        return moved;
+    }
+
     // Every page is read as HTML, whatever its name says, and a page that cannot be shown
     // leaves the browser where it was.
     void doSetSource(const QUrl& name, QTextDocument::ResourceType /*type*/) override {
@@ -299,13 +312,6 @@ GuideBrowser* MakeHelpWindow(QWidget* window, const TTextHelpViewer::LinkOpener&
                          }
                          if (browser->OwnFile(link)) browser->setSource(link);
                      });
-    // A screen reader hears which link the keyboard has moved to.
-    QObject::connect(browser, &QTextBrowser::highlighted, browser, [browser](const QUrl& link) {
-        const QString text = browser->textCursor().selectedText().trimmed();
-        browser->setAccessibleDescription(
-            link.isEmpty() ? QString()
-                           : QObject::tr("Link: %1").arg(text.isEmpty() ? link.toString() : text));
-    });
     auto* bar = new QToolBar(window);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QAction* back = bar->addAction(window->style()->standardIcon(QStyle::SP_ArrowBack),

@@ -428,6 +428,17 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
+    // The link the keyboard moves to is told to screen readers.
+    void theLinkReachedIsDescribed() {
+        QVERIFY(ShowGuide("<a href=\"second.html\">Second page</a> <a href=\"#x\">Top</a>"));
+        QTextBrowser* browser = viewer_->Browser();
+        browser->setFocus();
+        QTest::keyClick(browser, Qt::Key_Tab);
+        QCOMPARE(browser->accessibleDescription(), QStringLiteral("Link: Second page"));
+        QTest::keyClick(browser, Qt::Key_Tab);
+        QCOMPARE(browser->accessibleDescription(), QStringLiteral("Link: Top"));
+    }
+
     // A guide replaced while the program runs, as by an upgrade, is shown as it now is.
     void aGuideChangedOnDiskIsReadAnew() {
         QVERIFY(ShowGuide("<p>first edition</p>"));
