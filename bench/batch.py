@@ -5,6 +5,7 @@ Usage: batch.py MORVANE_SOLVE EXACT_FLOOR PRINTER ENTRIES RUNS"""
 
 import json
 import random
+import re
 import statistics
 import subprocess
 import sys
@@ -13,7 +14,9 @@ import time
 from pathlib import Path
 
 solve, floor, printer, count, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
-LARGEST = 4052555153018976512
+# The largest magnitude converted, as the engine states it.
+LARGEST = int(re.search(r'kLargestMagnitude = (\d+);',
+                        (Path(__file__).resolve().parent.parent / 'engine/morvaneunit.h').read_text())[1])
 
 # Entries of the exact range, uniform in bit length, either sign; the same file every run.
 rng = random.Random(20261218)

@@ -8,6 +8,7 @@
 #include "engine/EntryNumber.h"
 #include "engine/Errors.h"
 #include "engine/MemoryForm.h"
+#include "engine/SolveCommand.h"
 #include "engine/morvaneunit.h"
 #include "engine/x87/ExtendedFloat.h"
 
@@ -58,9 +59,7 @@ std::string ExactDigits(std::int64_t value, const DigitSet& set) {
 }  // namespace
 
 std::optional<DigitSet> FindDigitSet(std::string_view name) {
-    constexpr std::array<DigitSet, 4> kSets{
-        {{'+', '0', '-'}, {'1', '0', 'T'}, {'1', '0', 'i'}, {'1', '0', 'Z'}}};
-    for (const DigitSet& set : kSets)
+    for (const DigitSet& set : kDigitSets)
         if (name.size() == 3 && name[0] == set.plus && name[1] == set.zero && name[2] == set.minus)
             return set;
     return std::nullopt;
@@ -78,18 +77,11 @@ std::string SignificantDigits(const std::string& result, const DigitSet& set) {
 Conversion Convert(std::string entry, const DigitSet& set) {
     MemoryForm form(entry);
     Conversion c{std::move(entry), {}, {}, {}, {}, {}};
-    if (!c.entry.empty()) {  // the SOLVE command does nothing for an empty entry
-        try {
-            Solve();
-        } catch (const EConvertError& e) {
-            c.error = ReportText(e.Message());
-            c.errorQuotesEntry = true;
-        } catch (const EInvalidOp& e) {
-            c.error = ReportText(e.Message());
-            c.beyondLargest = true;
-        } catch (const Exception& e) {
-            c.error = ReportText(e.Message());
-        }
+    SolveReport report = RunSolveCommand(c.entry);
+    if (report.failed()) {
+        c.error = std::move(report.error);
+        c.errorQuotesEntry = report.refusal == SolveReport::Refusal::NotANumber;
+        c.beyondLargest = report.refusal == SolveReport::Refusal::BeyondLargest;
     }
     c.working = std::move(form.working);
     c.powers = std::move(form.powers);
