@@ -315,7 +315,8 @@ private slots:
         QTest::newRow("picture at /dev/zero")
             << QByteArray("<img src=\"/dev/zero\">") << false << QByteArray();
         QTest::newRow("style sheet linked to /dev/zero")
-            << QByteArray() << false << QByteArray("<link rel=stylesheet href=s.css>");
+            << QByteArray() << false
+            << QByteArray("<link rel=stylesheet type=\"text/css\" href=s.css>");
         QTest::newRow("picture that is a FIFO")
             << QByteArray("<img src=\"fifo.png\">") << false << QByteArray();
         QByteArray views;
