@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/LineReader.h"
+
 namespace morvane::cli {
 
 // The characters that stand for the digits +1, 0 and -1.
@@ -51,7 +53,7 @@ Conversion ConvertDigitsOnly(std::string entry, const DigitSet& set = {});
 Conversion ConvertFromTernary(std::string entry, const DigitSet& set = {});
 
 // An entry refused for its length; `number` is its line or argument number.
-Conversion TooLong(std::size_t number);
+Conversion TooLong(std::size_t number, std::size_t longest = kMaxEntryLength);
 
 // The significant digits of a 40-digit result ("0" for zero), spelled in `set`.
 std::string SignificantDigits(const std::string& result, const DigitSet& set = {});
