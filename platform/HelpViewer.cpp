@@ -296,9 +296,8 @@ private:
 };
 
 // Lays out a help window as a desktop help viewer does: Back and Forward above the text,
-// with their usual keys; Escape and Ctrl+W close it.
-// A link of the guide goes to a page or anchor of the guide, or, for the web and mail, to the
-// desktop; any other address is ignored.
+// with their usual keys; Escape and Ctrl+W close it. A link goes to a page or anchor of the
+// guide, or, for the web and mail, to the desktop; any other address is ignored.
 GuideBrowser* MakeHelpWindow(QWidget* window, const TTextHelpViewer::LinkOpener& openOutside) {
     auto* browser = new GuideBrowser(window);
     browser->setOpenLinks(false);
