@@ -152,7 +152,7 @@ int RunBatch(const Options& options) {
     };
     if (!options.entries.empty()) {
         for (const Entry& e : options.entries) {
-            const bool ok = e.tooLong ? batch.RunTooLong(e.argumentNumber) : batch.Run(e.text);
+            const bool ok = e.tooLong ? batch.RunTooLong(e.number) : batch.Run(e.text);
             if (!ok) return writeFailed();
         }
     } else {
