@@ -108,6 +108,8 @@ private:
         if (!ok) return false;
         if (!failure) return true;
         anyFailed_ = true;
+        // In JSON the record's "error" says it, as for every other failure.
+        if (options_.format == Format::Json) return out_.FlushIfFull();
         if (!out_.Flush()) return false;
         Conversion c = Failed(entry, *failure);
         c.errorQuotesEntry = quotesEntry;

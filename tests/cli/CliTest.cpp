@@ -230,6 +230,26 @@ INSTANTIATE_TEST_SUITE_P(
              R"("error": "Invalid floating point operation."})"
              "\n",
              ""},
+        // A failure in JSON is its record's "error" alone, whichever way the entry went.
+        Case{"json_calc_failure",
+             {"--json", "--calc", "1/0"},
+             "",
+             1,
+             R"({"entry": "1/0", "operations": [], "value": null, "working": [], "powers": [], )"
+             R"("result": null, "digits": null, "error": "division by zero at character 2"})"
+             "\n",
+             ""},
+        Case{"json_any_size_width_failure",
+             {"--json", "--any-size", "--width=3", "4052555153018976513"},
+             "",
+             1,
+             R"({"entry": "4052555153018976513", "working": ["4052555153018976513 =", )"
+             R"(" + 4052555153018976267", " + 243", " + 3"], )"
+             R"("powers": ["4052555153018976513 =", " + 3^39", " + 3^5", " + 3^1"], )"
+             R"("result": "+000000000000000000000000000000000+000+0", "digits": null, )"
+             R"("error": "'4052555153018976513' needs 40 digits, more than --width=3"})"
+             "\n",
+             ""},
         Case{"json_empty_entry",
              {"--json", ""},
              "",
