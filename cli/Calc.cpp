@@ -403,15 +403,20 @@ bool WriteCalculation(Sink& out, const BigShow& show, const std::string& entry, 
         writeFailed = !out.FlushIfFull();
         return !writeFailed;
     };
-    Calculation calculation = Calculate(entry, show.set, step);
+    // An empty entry is nothing to compute, as SOLVE converts nothing for it.
+    Calculation calculation;
+    if (!entry.empty()) calculation = Calculate(entry, show.set, step);
     if (writeFailed) return false;
     if (!calculation.value) {
-        failure = calculation.error;
+        if (!entry.empty()) failure = calculation.error;
         if (json) {
             buffer +=
                 "], \"value\": null, \"working\": [], \"powers\": [], \"result\": null, "
                 "\"digits\": null, \"error\": ";
-            AppendJsonString(buffer, calculation.error);
+            if (failure)
+                AppendJsonString(buffer, *failure);
+            else
+                buffer += "null";
             buffer += "}\n";
         }
         if (show.format == Format::Digits) buffer += '\n';  // line N stays entry N's

@@ -258,6 +258,29 @@ INSTANTIATE_TEST_SUITE_P(
              R"("error": null})"
              "\n",
              ""},
+        // An empty line is nothing to compute, as it is nothing to convert.
+        Case{"calc_empty_entry_for_people",
+             {"--calc"},
+             "1\n\n2\n",
+             0,
+             "1 =     1 =\n"
+             " + 1     + 3^0\n"
+             "Result: 000000000000000000000000000000000000000+\n"
+             "\n"
+             "2 =     2 =\n"
+             " + 3     + 3^1\n"
+             " - 1     - 3^0\n"
+             "Result: 00000000000000000000000000000000000000+-\n",
+             ""},
+        Case{"calc_empty_entry_digits", {"--calc", "--digits"}, "1\n\n2\n", 0, "+\n\n+-\n", ""},
+        Case{"calc_empty_entry_json",
+             {"--calc", "--json", ""},
+             "",
+             0,
+             R"({"entry": "", "operations": [], "value": null, "working": [], "powers": [], )"
+             R"("result": null, "digits": null, "error": null})"
+             "\n",
+             ""},
         Case{"json_line_separators_escaped",
              {"--json", "\xE2\x80\xA8\xE2\x80\xA9\xC2\x85"},
              "",
