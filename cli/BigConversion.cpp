@@ -1,10 +1,9 @@
 #include "cli/BigConversion.h"
 
 #include <algorithm>
-#include <charconv>
+#include <array>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "cli/LineReader.h"
 #include "cli/Text.h"
@@ -53,61 +52,40 @@ bool ReadAnySize(const std::string& text, mpz_class& value) {
     return true;
 }
 
-// Powers of three in decimal, from a given one down, each step one linear pass: the working
-// of an entry writes every one of them, and converting each afresh would cost far more.
+// Powers of three in decimal, from a given one down, written into one reused buffer. A digit 0
+// of the working writes no power, so its division waits for the next one that does.
 class DecimalPowers {
 public:
     explicit DecimalPowers(std::size_t k) {
-        mpz_class power;
-        mpz_ui_pow_ui(power.get_mpz_t(), 3, k);
-        const std::string text = power.get_str(10);
-        for (std::size_t end = text.size(); end > 0;) {
-            const std::size_t begin = end >= 9 ? end - 9 : 0;
-            std::uint32_t limb = 0;
-            std::from_chars(text.data() + begin, text.data() + end, limb);
-            limbs_.push_back(limb);
-            end = begin;
-        }
-        length_ = text.size();
+        mpz_ui_pow_ui(power_.get_mpz_t(), 3, k);
+        text_.resize(mpz_sizeinbase(power_.get_mpz_t(), 10) + 2);
     }
-    std::size_t Length() const { return length_; }
-    // Divides the power by three.
-    void Down() {
-        std::uint64_t rest = 0;
-        for (std::size_t i = limbs_.size(); i-- > 0;) {
-            const std::uint64_t current = rest * kBase + limbs_[i];
-            limbs_[i] = static_cast<std::uint32_t>(current / 3);
-            rest = current % 3;
+    // Divides the power by three, in time.
+    void Down() { ++pending_; }
+    void AppendTo(std::string& out) {
+        // 3^0 to 3^40, the largest power of three in 64 bits.
+        static constexpr auto kPowers = [] {
+            std::array<std::uint64_t, 41> p{1};
+            for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 3;
+            return p;
+        }();
+        for (std::size_t step; pending_ > 0; pending_ -= step) {
+            step = std::min<std::size_t>(pending_, kPowers.size() - 1);
+            mpz_divexact_ui(power_.get_mpz_t(), power_.get_mpz_t(), kPowers[step]);
         }
-        while (limbs_.size() > 1 && limbs_.back() == 0) limbs_.pop_back();
-        length_ = (limbs_.size() - 1) * 9 + DigitCount(limbs_.back());
-    }
-    void AppendTo(std::string& out) const {
-        char text[16];
-        auto end = std::to_chars(text, text + sizeof text, limbs_.back()).ptr;
-        out.append(text, end);
-        for (std::size_t i = limbs_.size() - 1; i-- > 0;) {
-            end = std::to_chars(text, text + sizeof text, limbs_[i]).ptr;
-            out.append(9 - static_cast<std::size_t>(end - text), '0');
-            out.append(text, end);
-        }
+        out.append(mpz_get_str(text_.data(), 10, power_.get_mpz_t()));
     }
 
 private:
-    static constexpr std::uint64_t kBase = 1'000'000'000;
-    static std::size_t DigitCount(std::uint32_t limb) {
-        std::size_t count = 1;
-        while (limb >= 10) limb /= 10, ++count;
-        return count;
-    }
-    std::vector<std::uint32_t> limbs_;  // base 10^9, least significant first
-    std::size_t length_ = 0;
+    mpz_class power_;
+    std::size_t pending_ = 0;  // divisions by three not yet done
+    std::string text_;         // room for the largest power and a terminating null
 };
 
 // The two lists of a conversion, written one line at a time. `emit(working, powers)` gets
-// each row's two lines.
+// each row's two lines; the working's powers in decimal only with `decimals`.
 template <typename Emit>
-bool EachRow(std::string_view header, const std::string& digits, Emit emit) {
+bool EachRow(std::string_view header, const std::string& digits, bool decimals, Emit emit) {
     const std::string head = std::string(header) + std::string(kHeaderEnd);
     if (!emit(head, head)) return false;
     if (digits == "0") return emit(std::string(kZeroWorkingLine), std::string(kZeroPowersLine));
@@ -117,7 +95,7 @@ bool EachRow(std::string_view header, const std::string& digits, Emit emit) {
         if (digits[i] == '0') continue;
         const bool plus = digits[i] == '+';
         working.assign(plus ? kPlusTerm : kMinusTerm);
-        power.AppendTo(working);
+        if (decimals) power.AppendTo(working);
         powers.assign(plus ? kPlusPower : kMinusPower);
         powers += std::to_string(digits.size() - 1 - i);
         if (!emit(working, powers)) return false;
@@ -258,7 +236,7 @@ bool WriteBigConversion(Sink& out, const BigShow& show, std::string_view header,
             buffer += powers ? "\"powers\": [" : "\"working\": [";
             bool firstLine = true;
             const bool ok =
-                EachRow(header, digits, [&](const std::string& w, const std::string& p) {
+                EachRow(header, digits, !powers, [&](const std::string& w, const std::string& p) {
                     if (!firstLine) buffer += ", ";
                     firstLine = false;
                     AppendJsonString(buffer, powers ? p : w);
@@ -292,7 +270,7 @@ bool WriteBigConversion(Sink& out, const BigShow& show, std::string_view header,
         mpz_ui_pow_ui(top.get_mpz_t(), 3, digits.size() - 1);
         width = std::max(width, kPlusTerm.size() + top.get_str(10).size());
     }
-    const bool ok = EachRow(header, digits, [&](const std::string& w, const std::string& p) {
+    const bool ok = EachRow(header, digits, true, [&](const std::string& w, const std::string& p) {
         buffer += w;
         buffer.append(width - w.size() + 4, ' ');
         buffer += p;

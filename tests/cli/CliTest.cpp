@@ -632,6 +632,13 @@ TEST(Cli, MemoryAndOutputStayBoundedWhateverTheInput) {
 // The working of a 10,000-digit entry is 140 MB of text, written as it is made: memory holds
 // one line of it at a time.
 TEST(Cli, AnySizeWorkingStreamsInBoundedMemory) {
+    // GMP frees its scratch after each power it writes, and AddressSanitizer would hold all of
+    // it back in quarantine: there only what the program keeps counts.
+    const char* const asanOptions = std::getenv("ASAN_OPTIONS");
+    const std::string kept = asanOptions ? asanOptions : "";
+    if (kAddressSanitizer)
+        ::setenv("ASAN_OPTIONS",
+                 (kept + (kept.empty() ? "" : ":") + "quarantine_size_mb=0").c_str(), 1);
     const Outcome baseline = RunTool({"--any-size"}, "1\n");
     for (const char* format : {"--json", "--symbols=10T"}) {
         const Outcome o = RunTool(
@@ -640,6 +647,11 @@ TEST(Cli, AnySizeWorkingStreamsInBoundedMemory) {
         const long measuredKb = kAddressSanitizer ? o.maxRssKb - baseline.maxRssKb : o.maxRssKb;
         EXPECT_LT(measuredKb, 16 * 1024) << format << ": peak RSS " << o.maxRssKb << " kB";
     }
+    if (!kAddressSanitizer) return;
+    if (asanOptions)
+        ::setenv("ASAN_OPTIONS", kept.c_str(), 1);
+    else
+        ::unsetenv("ASAN_OPTIONS");
 }
 
 // Expressions that would take the machine's memory or years are refused at once, in little
