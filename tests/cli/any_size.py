@@ -264,6 +264,24 @@ class Calc(unittest.TestCase):
                     self.assertEqual(int(step["result"]), got, step)
         self.assertEqual(status, 1 if any(w is None for _, w in cases) else 0)
 
+    def test_precedence_and_associativity_match_python(self):
+        # Written as Python writes them once ^ is ** and / is //, unless a Python form is given.
+        cases = ["2^3^2", "2^2^3", "(2^3)^2", "-3^2", "(-3)^2", "-2^2", "-2^3", "-(3)^2", "2^0", "2^-0", "0^0",
+                 "(-2)^3", "2*-3", "2^3*2", "2*3^2", "1+2*3", "(1+2)*3", "1-2-3", "1-(2-3)", "12/3/2", "7%3*2",
+                 "7/-2", "-7/2", "7/2", "-7/-2", "-7%2", "7%-2", "-7%-2", "7%2", "- - 3", "--3", "-+3", "+-3",
+                 "1 - -1", "\t1\t+ 2 ", ("$FF", "255"), ("-$10", "-16"), ("0x1F", "31"),
+                 ("$FFFFFFFFFFFFFFFF", "2 ** 64 - 1"), ("0t+- - 1", "2 - 1"), ("-0t+-", "-2"),
+                 ("0t+-0++0+", "523"), ("2^0t+-", "2 ** 2"), ("0t+-^2", "2 ** 2")]
+        cases = [c if isinstance(c, tuple) else (c, c.replace("^", "**").replace("/", "//")) for c in cases]
+        status, out, err = run(["--calc", "--json"], "".join(ours + "\n" for ours, _ in cases))
+        records = [json.loads(line) for line in out.splitlines()]
+        self.assertEqual(len(records), len(cases))
+        for (ours, py), record in zip(cases, records):
+            wanted = eval(py)
+            self.assertEqual((ours, record["value"], record["error"]), (ours, str(wanted), None))
+            self.assertEqual(value(record["digits"]), wanted, ours)
+        self.assertEqual((status, err), (0, ""))
+
     def test_rosetta_and_the_working_of_a_calculation(self):
         status, out, err = run(["--calc", "0t+-0++0+ * (-436 - 0t+-++-)"])
         self.assertEqual((status, err), (0, ""))
