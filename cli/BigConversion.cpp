@@ -199,13 +199,14 @@ std::string WidthError(std::string_view entry, std::size_t count, std::size_t wi
 
 bool WriteBigConversion(Sink& out, const BigShow& show, std::string_view header,
                         const mpz_class& value, const std::string& digits, bool& first,
-                        std::optional<std::string>& failure, bool recordOpen) {
+                        std::optional<std::string>& failure, bool recordOpen,
+                        std::string_view typed) {
     failure.reset();
     std::optional<std::string> shown;  // --digits' line, or the JSON field digits
     if (show.fromTernary && show.format == Format::Digits) {
         shown = value.get_str(10);
     } else if (show.width != 0 && digits.size() > show.width) {
-        failure = WidthError(header, digits.size(), show.width);
+        failure = WidthError(typed.empty() ? header : typed, digits.size(), show.width);
     } else {
         shown = Respelled(digits, show.set);
         if (show.width != 0) shown->insert(0, show.width - shown->size(), show.set.zero);

@@ -57,11 +57,13 @@ struct BigShow {
 // Writes the conversion of `value` (its digits `digits`, in the window's set) to `out` in
 // the form the window's conversions take, streaming the working: `header` is the entry.
 // `failure` receives the error when --width cannot hold the digits, which then are not
-// shown. A JSON record that the caller has begun (`recordOpen`) goes on from its "working"
-// field. False once a write has failed.
+// shown; it names `typed`, what the user typed, or else the header. A JSON record that the
+// caller has begun (`recordOpen`) goes on from its "working" field. False once a write has
+// failed.
 bool WriteBigConversion(Sink& out, const BigShow& show, std::string_view header,
                         const mpz_class& value, const std::string& digits, bool& first,
-                        std::optional<std::string>& failure, bool recordOpen = false);
+                        std::optional<std::string>& failure, bool recordOpen = false,
+                        std::string_view typed = {});
 
 // The --width error for `entry` whose digits need `count` places.
 std::string WidthError(std::string_view entry, std::size_t count, std::size_t width);

@@ -428,11 +428,12 @@ bool WriteCalculation(Sink& out, const BigShow& show, const std::string& entry, 
     if (json) buffer += "], \"value\": \"" + decimal + "\", ";
     if (!WithinWindow(value)) {
         const std::string digits = BalancedDigits(value);
-        return WriteBigConversion(out, show, decimal, value, digits, first, failure, json);
+        return WriteBigConversion(out, show, decimal, value, digits, first, failure, json, entry);
     }
     // The window converts the value itself, as it would the entry of its decimal.
     Conversion c = show.format == Format::Digits ? ConvertDigitsOnly(decimal, show.set)
                                                  : Convert(decimal, show.set);
+    c.entry = entry;  // what its --width error names, as every error of --calc does
     ApplyWidth(c, show.width, show.set);
     failure = c.error;
     switch (show.format) {

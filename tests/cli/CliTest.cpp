@@ -281,6 +281,15 @@ INSTANTIATE_TEST_SUITE_P(
              R"("result": null, "digits": null, "error": null})"
              "\n",
              ""},
+        // The --width error of a calculation quotes what was typed, within the window's range
+        // and beyond it.
+        Case{"calc_width_error_names_the_expression",
+             {"--calc", "--digits", "--width=2", "3*3", "2^70", "2"},
+             "",
+             1,
+             "\n\n+-\n",
+             "morvane-solve: '3*3' needs 3 digits, more than --width=2\n"
+             "morvane-solve: '2^70' needs 45 digits, more than --width=2\n"},
         Case{"json_line_separators_escaped",
              {"--json", "\xE2\x80\xA8\xE2\x80\xA9\xC2\x85"},
              "",
