@@ -178,6 +178,7 @@ ParsedOptions ParseOptions(int argc, const char* const argv[]) {
         o.entries.push_back(std::move(entry));
     }
     if (o.calc && o.fromTernary) return fail("--calc and --from-ternary cannot be used together");
+    if (o.width != 0 && o.format == Format::Human) return fail("--width needs --digits or --json");
     if (o.width != 0 && o.fromTernary && o.format == Format::Digits)
         return fail("--width counts balanced-ternary digits, not --from-ternary --digits' values");
     // Options may follow the entries, and --any-size takes longer ones.

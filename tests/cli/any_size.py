@@ -201,6 +201,11 @@ class AnySize(unittest.TestCase):
                  (["--from-ternary", "--digits", "--width=3"], "", 2, "",
                   "morvane-solve: --width counts balanced-ternary digits, not --from-ternary --digits' values\n"
                   "Try 'morvane-solve --help'.\n")]
+        # The default format prints no digits to pad: the working would come out in full, then fail.
+        for args in (["--width=3"], ["--width", "3", "--any-size"], ["--calc", "--width=3"],
+                     ["--from-ternary", "--width=3"]):
+            cases.append((args + ["14"], "", 2, "", "morvane-solve: --width needs --digits or --json\n"
+                          "Try 'morvane-solve --help'.\n"))
         for args, stdin, *wanted in cases:
             with self.subTest(args=args):
                 self.assertEqual(list(run(args, stdin)), wanted)
