@@ -1,5 +1,6 @@
 #include "cli/Conversion.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <exception>
@@ -9,7 +10,6 @@
 #include "engine/Errors.h"
 #include "engine/MemoryForm.h"
 #include "engine/morvaneunit.h"
-#include "engine/x87/ExtendedFloat.h"
 
 namespace morvane::cli {
 
@@ -32,30 +32,96 @@ char WindowDigit(char c, const DigitSet& set) {
     return 0;
 }
 
-// Balanced ternary by integer division. Within 2^53 the engine's steps are exact and its
-// result is this unique form, so this gives the engine's digits there.
-std::string ExactDigits(std::int64_t value, const DigitSet& set) {
-    if (value == 0) return std::string(1, set.zero);
-    const bool negative = value < 0;
-    std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(value) : value;
-    std::array<char, kDigitCount> digits{};
-    std::size_t first = digits.size();
-    while (m != 0) {
-        const std::uint64_t rest = m % 3;
-        m /= 3;
-        char digit = set.zero;
-        if (rest == 1) {
-            digit = negative ? set.minus : set.plus;
-        } else if (rest == 2) {
-            digit = negative ? set.plus : set.minus;
-            ++m;
-        }
-        digits[--first] = digit;
-    }
-    return std::string(digits.data() + first, digits.size() - first);
+std::uint64_t Magnitude(std::int64_t value) {
+    return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
 }
 
+// The largest magnitude the engine converts: past it the double holding the entry lies beyond
+// the engine's 3^39, and Solve refuses it.
+constexpr std::uint64_t kLargestMagnitude = 4052555153018976512;
+
+// Five balanced-ternary digits for each value from -121 to 121, highest first, as indices into
+// {zero, plus, minus}: one division by 3^5 gives five digits.
+constexpr int kChunkDigits = 5;
+constexpr int kChunk = 243;
+constexpr auto kChunks = [] {
+    std::array<std::array<char, kChunkDigits>, kChunk> chunks{};
+    for (int v = -(kChunk / 2); v <= kChunk / 2; ++v) {
+        int rest = v;
+        for (int i = kChunkDigits - 1; i >= 0; --i) {
+            int digit = ((rest % 3) + 3) % 3;  // 0, 1 or 2, then 2 is -1
+            if (digit == 2) digit = -1;
+            rest = (rest - digit) / 3;
+            chunks[static_cast<std::size_t>(v + kChunk / 2)][static_cast<std::size_t>(i)] =
+                static_cast<char>(digit < 0 ? 2 : digit);
+        }
+    }
+    return chunks;
+}();
+
 }  // namespace
+
+std::optional<std::int64_t> ConvertibleValue(std::string_view entry) {
+    if (entry.empty()) return std::nullopt;
+    std::int64_t value = 0;
+    try {
+        value = ParseEntryNumber(entry);
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+    if (Magnitude(value) > kLargestMagnitude) return std::nullopt;
+    return value;
+}
+
+void AppendBalancedTernary(std::string& out, std::int64_t value, const DigitSet& set) {
+    const bool negative = value < 0;
+    const std::array<char, 3> spelled{set.zero, negative ? set.minus : set.plus,
+                                      negative ? set.plus : set.minus};
+    std::uint64_t m = Magnitude(value);
+    constexpr std::size_t kRoom = 45;  // a multiple of five above the 41 digits of 2^64
+    std::array<char, kRoom> digits{};
+    std::size_t first = kRoom;
+    while (m != 0) {
+        auto rest = static_cast<int>(m % kChunk);
+        m /= kChunk;
+        if (rest > kChunk / 2) {
+            rest -= kChunk;
+            ++m;
+        }
+        first -= kChunkDigits;
+        const auto& chunk = kChunks[static_cast<std::size_t>(rest + kChunk / 2)];
+        std::copy(chunk.begin(), chunk.end(), digits.begin() + static_cast<std::ptrdiff_t>(first));
+    }
+    while (first < kRoom && digits[first] == 0) ++first;
+    if (first == kRoom) {
+        out += set.zero;
+        return;
+    }
+    for (std::size_t i = first; i < kRoom; ++i)
+        out += spelled[static_cast<unsigned char>(digits[i])];
+}
+
+std::optional<TernaryNumber> ReadTernary(std::string_view text, const DigitSet& set) {
+    TernaryNumber number;
+    // The window's own zero belongs to its own set.
+    if (text == kZeroResult && set.plus == '+') {
+        number.digits[0] = '0';
+        number.size = 1;
+        return number;
+    }
+    if (text.empty() || text.size() > number.digits.size()) return std::nullopt;
+    // 40 digits reach (3^40 - 1) / 2, well inside 64 bits; so does every partial sum.
+    std::int64_t value = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char digit = WindowDigit(text[i], set);
+        if (digit == 0) return std::nullopt;
+        number.digits[i] = digit;
+        value = value * 3 + (digit == '+') - (digit == '-');
+    }
+    number.size = text.size();
+    number.value = value;
+    return number;
+}
 
 std::optional<DigitSet> FindDigitSet(std::string_view name) {
     constexpr std::array<DigitSet, 4> kSets{
@@ -99,17 +165,12 @@ Conversion Convert(std::string entry, const DigitSet& set) {
 }
 
 Conversion ConvertDigitsOnly(std::string entry, const DigitSet& set) {
-    std::int64_t value = 0;
-    try {
-        if (!entry.empty()) value = ParseEntryNumber(entry);
-    } catch (const EConvertError&) {
-        return Convert(std::move(entry), set);
-    }
-    if (entry.empty() || !x87::ConvertsToDoubleExactly(value))
-        return Convert(std::move(entry), set);
+    const std::optional<std::int64_t> value = ConvertibleValue(entry);
+    if (!value) return Convert(std::move(entry), set);
     Conversion c;
     c.entry = std::move(entry);
-    c.digits = ExactDigits(value, set);
+    c.digits.emplace();
+    AppendBalancedTernary(*c.digits, *value, set);
     return c;
 }
 
@@ -126,13 +187,8 @@ Conversion ConvertFromTernary(std::string entry, const DigitSet& set) {
     Conversion c{std::move(entry), {}, {}, {}, {}, {}};
     if (c.entry.empty()) return c;
     const std::string& text = c.entry;
-    // The window's own zero belongs to its own set.
-    const bool zeroMark = text == kZeroResult && set.plus == '+';
-    std::string digits = zeroMark ? std::string("0") : text;  // in the window's set
-    bool valid = zeroMark || text.size() <= static_cast<std::size_t>(kDigitCount);
-    for (std::size_t i = 0; valid && !zeroMark && i < digits.size(); ++i)
-        valid = (digits[i] = WindowDigit(text[i], set)) != 0;
-    if (!valid) {
+    const std::optional<TernaryNumber> number = ReadTernary(text, set);
+    if (!number) {
         c.error = ReportText("'" + text + "' is not a valid balanced-ternary number");
         c.errorQuotesEntry = true;
         return c;
@@ -140,27 +196,25 @@ Conversion ConvertFromTernary(std::string entry, const DigitSet& set) {
     const std::string header = text + std::string(kHeaderEnd);
     c.working.push_back(header);
     c.powers.push_back(header);
-    // 40 digits reach (3^40 - 1) / 2, well inside 64 bits; so does every partial sum.
-    std::int64_t value = 0;
+    const std::string_view digits = number->Digits();
     std::int64_t power = 1;
     for (std::size_t i = 1; i < digits.size(); ++i) power *= 3;
     for (std::size_t i = 0; i < digits.size(); ++i) {
         const std::size_t k = digits.size() - 1 - i;
         if (digits[i] != '0') {
             const bool plus = digits[i] == '+';
-            value += plus ? power : -power;
             c.working.push_back(std::string(plus ? kPlusTerm : kMinusTerm) + std::to_string(power));
             c.powers.push_back(std::string(plus ? kPlusPower : kMinusPower) +
                                std::to_string(static_cast<std::int64_t>(k)));
         }
         power /= 3;
     }
-    if (value == 0) {
+    if (number->value == 0) {
         c.working.emplace_back(kZeroWorkingLine);
         c.powers.emplace_back(kZeroPowersLine);
     }
-    c.result = std::to_string(value);
-    c.digits = SignificantDigits(digits, set);
+    c.result = std::to_string(number->value);
+    c.digits = SignificantDigits(std::string(digits), set);
     return c;
 }
 

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,7 @@ public:
 
     // Converts one entry and shows it; false once standard output has failed.
     bool Run(std::string entry) {
+        if (RunDirect(entry)) return out_.FlushIfFull();
         Conversion c;
         try {
             const DigitSet& set = options_.symbols;
@@ -67,6 +69,36 @@ public:
     Sink& out() { return out_; }
 
 private:
+    // Shows an entry that converts without building its Conversion, where the format allows;
+    // false, with nothing shown, for any other.
+    bool RunDirect(const std::string& entry) {
+        const DigitSet& set = options_.symbols;
+        std::string& buffer = out_.Buffer();
+        if (!options_.fromTernary) {
+            if (options_.format != Format::Digits) return false;
+            const std::optional<std::int64_t> value = ConvertibleValue(entry);
+            if (!value) return false;
+            AppendBalancedTernary(buffer, *value, set);
+            buffer += '\n';
+            return true;
+        }
+        if (entry.empty()) return false;
+        const std::optional<TernaryNumber> number = ReadTernary(entry, set);
+        if (!number) return false;
+        switch (options_.format) {
+            case Format::Digits:
+                AppendDecimalLine(buffer, number->value);
+                break;
+            case Format::Json:
+                AppendJsonFromTernary(buffer, entry, *number, set);
+                break;
+            case Format::Human:
+                AppendHumanFromTernary(buffer, entry, *number, first_);
+                break;
+        }
+        return true;
+    }
+
     bool Show(const Conversion& c) {
         anyFailed_ = anyFailed_ || c.failed();
         std::string& buffer = out_.Buffer();
