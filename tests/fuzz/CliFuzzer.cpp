@@ -3,6 +3,7 @@
 // parses back to the conversion's own texts.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -121,6 +122,33 @@ std::vector<ExpectedLine> SplitLines(std::string_view input) {
     return lines;
 }
 
+const std::array<morvane::cli::DigitSet, 4> kSets{
+    {{'+', '0', '-'}, {'1', '0', 'T'}, {'1', '0', 'i'}, {'1', '0', 'Z'}}};
+
+// The batch writes a valid entry of the other way straight from its digits: the same bytes as
+// the conversion's own, in each format, and none for an entry it refuses.
+void CheckDirectFromTernary(const std::string& line, const morvane::cli::DigitSet& set,
+                            const morvane::cli::Conversion& c) {
+    using namespace morvane::cli;
+    const std::optional<TernaryNumber> number = ReadTernary(line, set);
+    Check(number.has_value() == (c.result.has_value() && !line.empty()));
+    if (!number) return;
+    std::string direct, whole;
+    bool first = false;
+    AppendHumanFromTernary(direct, line, *number, first);
+    first = false;
+    AppendHuman(whole, c, first);
+    Check(direct == whole);
+    direct.clear();
+    whole.clear();
+    AppendJsonFromTernary(direct, line, *number, set);
+    AppendJson(whole, c);
+    Check(direct == whole);
+    direct.clear();
+    AppendDecimalLine(direct, number->value);
+    Check(direct == *c.result + "\n");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -156,11 +184,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(line == expected[index].text);
             // The engine is the other target's business: one of its conversions per input
             // keep this one fast.
-            c = fromTernary || index >= 1 ? ConvertFromTernary(line) : Convert(line);
+            const DigitSet& set = kSets[index % kSets.size()];
+            c = fromTernary || index >= 1 ? ConvertFromTernary(line, set) : Convert(line, set);
             if (!fromTernary && index == 0) {
                 // --digits takes a shorter way, which must end in the same digits or error.
-                const Conversion digitsOnly = ConvertDigitsOnly(line);
+                const Conversion digitsOnly = ConvertDigitsOnly(line, set);
                 Check(digitsOnly.digits == c.digits && digitsOnly.error == c.error);
+            } else {
+                CheckDirectFromTernary(line, set, c);
             }
         }
         std::string json;
