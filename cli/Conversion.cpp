@@ -19,19 +19,6 @@ char Spelled(char windowDigit, const DigitSet& set) {
     return windowDigit == '+' ? set.plus : windowDigit == '-' ? set.minus : set.zero;
 }
 
-// An upper-case letter of a set is also taken in lower case, as other tools write it.
-bool Matches(char c, char symbol) {
-    return c == symbol || (symbol >= 'A' && symbol <= 'Z' && c == symbol - 'A' + 'a');
-}
-
-// The window's digit ('+', '0', '-') that `c` spells in `set`, or 0 for none.
-char WindowDigit(char c, const DigitSet& set) {
-    if (Matches(c, set.plus)) return '+';
-    if (Matches(c, set.zero)) return '0';
-    if (Matches(c, set.minus)) return '-';
-    return 0;
-}
-
 std::uint64_t Magnitude(std::int64_t value) {
     return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
 }
@@ -90,7 +77,7 @@ void AppendBalancedTernary(std::string& out, std::int64_t value, const DigitSet&
         }
         first -= kChunkDigits;
         const auto& chunk = kChunks[static_cast<std::size_t>(rest + kChunk / 2)];
-        std::copy(chunk.begin(), chunk.end(), digits.begin() + static_cast<std::ptrdiff_t>(first));
+        for (std::size_t i = 0; i < kChunkDigits; ++i) digits[first + i] = chunk[i];
     }
     while (first < kRoom && digits[first] == 0) ++first;
     if (first == kRoom) {
@@ -98,29 +85,50 @@ void AppendBalancedTernary(std::string& out, std::int64_t value, const DigitSet&
         return;
     }
     for (std::size_t i = first; i < kRoom; ++i)
-        out += spelled[static_cast<unsigned char>(digits[i])];
+        digits[i] = spelled[static_cast<unsigned char>(digits[i])];
+    out.append(digits.data() + first, kRoom - first);
 }
 
-std::optional<TernaryNumber> ReadTernary(std::string_view text, const DigitSet& set) {
+TernaryReader::TernaryReader(const DigitSet& set) : windowSet_(set.plus == '+') {
+    // An upper-case letter of a set is also taken in lower case, as other tools write it.
+    const auto mark = [&](char symbol, Code code) {
+        codes_[static_cast<unsigned char>(symbol)] = code;
+        if (symbol >= 'A' && symbol <= 'Z')
+            codes_[static_cast<unsigned char>(symbol - 'A' + 'a')] = code;
+    };
+    mark(set.zero, kZero);
+    mark(set.plus, kPlus);
+    mark(set.minus, kMinus);
+}
+
+std::optional<TernaryNumber> TernaryReader::Read(std::string_view text) const {
     TernaryNumber number;
     // The window's own zero belongs to its own set.
-    if (text == kZeroResult && set.plus == '+') {
+    if (windowSet_ && text == kZeroResult) {
         number.digits[0] = '0';
         number.size = 1;
         return number;
     }
     if (text.empty() || text.size() > number.digits.size()) return std::nullopt;
+    // Digits come in no order a branch could foresee: each is read without one.
     // 40 digits reach (3^40 - 1) / 2, well inside 64 bits; so does every partial sum.
     std::int64_t value = 0;
+    bool valid = true;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char digit = WindowDigit(text[i], set);
-        if (digit == 0) return std::nullopt;
-        number.digits[i] = digit;
-        value = value * 3 + (digit == '+') - (digit == '-');
+        const Code code = codes_[static_cast<unsigned char>(text[i])];
+        valid &= code != kNone;
+        number.digits[i] = "?0+-"[code];
+        constexpr std::array<int, 4> kTrits{0, 0, 1, -1};
+        value = value * 3 + kTrits[code];
     }
+    if (!valid) return std::nullopt;
     number.size = text.size();
     number.value = value;
     return number;
+}
+
+std::optional<TernaryNumber> ReadTernary(std::string_view text, const DigitSet& set) {
+    return TernaryReader(set).Read(text);
 }
 
 std::optional<DigitSet> FindDigitSet(std::string_view name) {

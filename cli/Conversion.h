@@ -61,7 +61,20 @@ struct TernaryNumber {
     std::string_view Digits() const { return {digits.data(), size}; }
 };
 
-// `entry` read as ConvertFromTernary reads it; nothing for an entry it refuses or leaves alone.
+// Reads --from-ternary entries in one set.
+class TernaryReader {
+public:
+    explicit TernaryReader(const DigitSet& set);
+    // `entry` read as ConvertFromTernary reads it; nothing for an entry it refuses or leaves
+    // alone.
+    std::optional<TernaryNumber> Read(std::string_view entry) const;
+
+private:
+    enum Code : unsigned char { kNone, kZero, kPlus, kMinus };
+    std::array<Code, 256> codes_{};  // of each byte
+    bool windowSet_;                 // which also takes the window's zero
+};
+
 std::optional<TernaryNumber> ReadTernary(std::string_view entry, const DigitSet& set = {});
 
 // The other way: `entry` holds 1 to 40 balanced-ternary digits of `set` (a letter also in

@@ -41,10 +41,11 @@ Conversion Failed(std::string entry, std::string error) {
 
 class Batch {
 public:
-    explicit Batch(const Options& options) : options_(options) {}
+    explicit Batch(const Options& options) : options_(options), ternary_(options.symbols) {}
 
-    // Converts one entry and shows it; false once standard output has failed.
-    bool Run(std::string entry) {
+    // Converts one entry and shows it; false once standard output has failed. The entry's
+    // text may be taken, leaving `entry` empty.
+    bool Run(std::string& entry) {
         if (RunDirect(entry)) return out_.FlushIfFull();
         Conversion c;
         try {
@@ -83,7 +84,7 @@ private:
             return true;
         }
         if (entry.empty()) return false;
-        const std::optional<TernaryNumber> number = ReadTernary(entry, set);
+        const std::optional<TernaryNumber> number = ternary_.Read(entry);
         if (!number) return false;
         switch (options_.format) {
             case Format::Digits:
@@ -122,6 +123,7 @@ private:
     }
 
     const Options& options_;
+    const TernaryReader ternary_;
     Sink out_{STDOUT_FILENO};
     bool first_ = true;
     bool anyFailed_ = false;
@@ -135,7 +137,8 @@ int RunBatch(const Options& options) {
     };
     if (!options.entries.empty()) {
         for (const Entry& e : options.entries) {
-            const bool ok = e.tooLong ? batch.RunTooLong(e.argumentNumber) : batch.Run(e.text);
+            std::string text = e.text;
+            const bool ok = e.tooLong ? batch.RunTooLong(e.argumentNumber) : batch.Run(text);
             if (!ok) return writeFailed();
         }
     } else {
@@ -151,7 +154,7 @@ int RunBatch(const Options& options) {
             }
             const bool ok = status == LineReader::Status::TooLong
                                 ? batch.RunTooLong(reader.LineNumber())
-                                : batch.Run(std::move(line));
+                                : batch.Run(line);
             if (!ok) return writeFailed();
         }
     }
