@@ -1,8 +1,8 @@
 #include "cli/Conversion.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 
 #include "cli/LineReader.h"
@@ -27,24 +27,8 @@ std::uint64_t Magnitude(std::int64_t value) {
 // the engine's 3^39, and Solve refuses it.
 constexpr std::uint64_t kLargestMagnitude = 4052555153018976512;
 
-// Five balanced-ternary digits for each value from -121 to 121, highest first, as indices into
-// {zero, plus, minus}: one division by 3^5 gives five digits.
-constexpr int kChunkDigits = 5;
+// One division by 3^5 gives five balanced-ternary digits, of a value from -121 to 121.
 constexpr int kChunk = 243;
-constexpr auto kChunks = [] {
-    std::array<std::array<char, kChunkDigits>, kChunk> chunks{};
-    for (int v = -(kChunk / 2); v <= kChunk / 2; ++v) {
-        int rest = v;
-        for (int i = kChunkDigits - 1; i >= 0; --i) {
-            int digit = ((rest % 3) + 3) % 3;  // 0, 1 or 2, then 2 is -1
-            if (digit == 2) digit = -1;
-            rest = (rest - digit) / 3;
-            chunks[static_cast<std::size_t>(v + kChunk / 2)][static_cast<std::size_t>(i)] =
-                static_cast<char>(digit < 0 ? 2 : digit);
-        }
-    }
-    return chunks;
-}();
 
 }  // namespace
 
@@ -60,13 +44,29 @@ std::optional<std::int64_t> ConvertibleValue(std::string_view entry) {
     return value;
 }
 
-void AppendBalancedTernary(std::string& out, std::int64_t value, const DigitSet& set) {
-    const bool negative = value < 0;
-    const std::array<char, 3> spelled{set.zero, negative ? set.minus : set.plus,
-                                      negative ? set.plus : set.minus};
+BalancedTernaryWriter::BalancedTernaryWriter(const DigitSet& set) : zero_(set.zero) {
+    for (int v = -(kChunk / 2); v <= kChunk / 2; ++v) {
+        int rest = v;
+        for (std::size_t i = kChunkDigits; i-- > 0;) {
+            int digit = ((rest % 3) + 3) % 3;  // 0, 1 or 2, which stands for -1
+            if (digit == 2) digit = -1;
+            rest = (rest - digit) / 3;
+            const auto index = static_cast<std::size_t>(v + kChunk / 2);
+            chunks_[0][index][i] = digit == 0 ? set.zero : digit > 0 ? set.plus : set.minus;
+            chunks_[1][index][i] = digit == 0 ? set.zero : digit > 0 ? set.minus : set.plus;
+        }
+    }
+}
+
+void BalancedTernaryWriter::Append(std::string& out, std::int64_t value) const {
+    const auto& chunks = chunks_[value < 0 ? 1 : 0];
     std::uint64_t m = Magnitude(value);
+    if (m == 0) {
+        out += zero_;
+        return;
+    }
     constexpr std::size_t kRoom = 45;  // a multiple of five above the 41 digits of 2^64
-    std::array<char, kRoom> digits{};
+    std::array<char, kRoom> digits;
     std::size_t first = kRoom;
     while (m != 0) {
         auto rest = static_cast<int>(m % kChunk);
@@ -76,17 +76,15 @@ void AppendBalancedTernary(std::string& out, std::int64_t value, const DigitSet&
             ++m;
         }
         first -= kChunkDigits;
-        const auto& chunk = kChunks[static_cast<std::size_t>(rest + kChunk / 2)];
-        for (std::size_t i = 0; i < kChunkDigits; ++i) digits[first + i] = chunk[i];
+        std::memcpy(digits.data() + first,
+                    chunks[static_cast<std::size_t>(rest + kChunk / 2)].data(), kChunkDigits);
     }
-    while (first < kRoom && digits[first] == 0) ++first;
-    if (first == kRoom) {
-        out += set.zero;
-        return;
-    }
-    for (std::size_t i = first; i < kRoom; ++i)
-        digits[i] = spelled[static_cast<unsigned char>(digits[i])];
+    while (digits[first] == zero_) ++first;  // the highest chunk's leading zeros
     out.append(digits.data() + first, kRoom - first);
+}
+
+void AppendBalancedTernary(std::string& out, std::int64_t value, const DigitSet& set) {
+    BalancedTernaryWriter(set).Append(out, value);
 }
 
 TernaryReader::TernaryReader(const DigitSet& set) : windowSet_(set.plus == '+') {

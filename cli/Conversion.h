@@ -49,8 +49,22 @@ Conversion ConvertDigitsOnly(std::string entry, const DigitSet& set = {});
 // leaves alone (empty), cannot read or refuses for its magnitude.
 std::optional<std::int64_t> ConvertibleValue(std::string_view entry);
 
-// Appends the digits Convert gives of a value ConvertibleValue returned, spelled in `set`:
+// Appends the digits Convert gives of a value ConvertibleValue returned, spelled in one set:
 // the number's balanced ternary, which the engine's steps are exact enough to reach.
+class BalancedTernaryWriter {
+public:
+    explicit BalancedTernaryWriter(const DigitSet& set);
+    void Append(std::string& out, std::int64_t value) const;
+
+    static constexpr std::size_t kChunkDigits = 5;
+
+private:
+    // The five digits of each value from -121 to 121, highest first, spelled for a positive
+    // number and for a negative one.
+    std::array<std::array<std::array<char, kChunkDigits>, 243>, 2> chunks_{};
+    char zero_;
+};
+
 void AppendBalancedTernary(std::string& out, std::int64_t value, const DigitSet& set = {});
 
 // A valid --from-ternary entry: its digits in the window's set, highest first, and its value.

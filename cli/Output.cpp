@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include "cli/Text.h"
 
@@ -87,11 +87,36 @@ constexpr auto kExponents = [] {
     return exponents;
 }();
 
-void AppendDecimal(std::string& out, std::int64_t value) {
-    std::array<char, 24> text{};
-    const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
-    (void)error;  // 20 characters always fit
-    out.append(text.data(), end);
+// "00" to "99", for writing a number two digits at a time.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// `value` in decimal, then `end` unless it is 0.
+void AppendDecimal(std::string& out, std::int64_t value, char end = 0) {
+    std::array<char, 24> text;
+    char* const last = text.data() + text.size() - 1;
+    *last = end;
+    char* first = last;
+    std::uint64_t m =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    for (; m >= 100; m /= 100) {
+        first -= 2;
+        std::memcpy(first, kDigitPairs.data() + 2 * (m % 100), 2);
+    }
+    if (m >= 10) {
+        first -= 2;
+        std::memcpy(first, kDigitPairs.data() + 2 * m, 2);
+    } else {
+        *--first = static_cast<char>('0' + m);
+    }
+    if (value < 0) *--first = '-';
+    out.append(first, static_cast<std::size_t>(last - first) + (end != 0));
 }
 
 void AppendWindowDigitsSpelled(std::string& out, std::string_view digits, const DigitSet& set) {
@@ -188,10 +213,7 @@ void AppendJsonFromTernary(std::string& out, std::string_view entry, const Terna
     out += "\", \"error\": null}\n";
 }
 
-void AppendDecimalLine(std::string& out, std::int64_t value) {
-    AppendDecimal(out, value);
-    out += '\n';
-}
+void AppendDecimalLine(std::string& out, std::int64_t value) { AppendDecimal(out, value, '\n'); }
 
 void AppendHuman(std::string& out, const Conversion& c, bool& first) {
     // An entry refused before any line was written has nothing to show here.

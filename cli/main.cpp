@@ -41,7 +41,8 @@ Conversion Failed(std::string entry, std::string error) {
 
 class Batch {
 public:
-    explicit Batch(const Options& options) : options_(options), ternary_(options.symbols) {}
+    explicit Batch(const Options& options)
+        : options_(options), digits_(options.symbols), ternary_(options.symbols) {}
 
     // Converts one entry and shows it; false once standard output has failed. The entry's
     // text may be taken, leaving `entry` empty.
@@ -79,7 +80,7 @@ private:
             if (options_.format != Format::Digits) return false;
             const std::optional<std::int64_t> value = ConvertibleValue(entry);
             if (!value) return false;
-            AppendBalancedTernary(buffer, *value, set);
+            digits_.Append(buffer, *value);
             buffer += '\n';
             return true;
         }
@@ -123,6 +124,7 @@ private:
     }
 
     const Options& options_;
+    const BalancedTernaryWriter digits_;
     const TernaryReader ternary_;
     Sink out_{STDOUT_FILENO};
     bool first_ = true;
