@@ -122,6 +122,9 @@ std::vector<ExpectedLine> SplitLines(std::string_view input) {
     return lines;
 }
 
+// The lines of a forward input that go through the whole conversion; the rest go the other way.
+constexpr std::size_t kForwardLines = 8;
+
 const std::array<morvane::cli::DigitSet, 4> kSets{
     {{'+', '0', '-'}, {'1', '0', 'T'}, {'1', '0', 'i'}, {'1', '0', 'Z'}}};
 
@@ -182,11 +185,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             c = TooLong(reader.LineNumber());
         } else {
             Check(line == expected[index].text);
-            // The engine is the other target's business: one of its conversions per input
+            // The engine is the other target's business: a few of its conversions per input
             // keep this one fast.
             const DigitSet& set = kSets[index % kSets.size()];
-            c = fromTernary || index >= 1 ? ConvertFromTernary(line, set) : Convert(line, set);
-            if (!fromTernary && index == 0) {
+            const bool forward = !fromTernary && index < kForwardLines;
+            c = forward ? Convert(line, set) : ConvertFromTernary(line, set);
+            if (forward) {
                 // --digits takes a shorter way, which must end in the same digits or error.
                 const Conversion digitsOnly = ConvertDigitsOnly(line, set);
                 Check(digitsOnly.digits == c.digits && digitsOnly.error == c.error);
