@@ -41,8 +41,13 @@ Conversion Failed(std::string entry, std::string error) {
 
 class Batch {
 public:
-    explicit Batch(const Options& options)
-        : options_(options), digits_(options.symbols), ternary_(options.symbols) {}
+    explicit Batch(const Options& options) : options_(options) {
+        // Each table is built only for the mode that reads it.
+        if (options.fromTernary)
+            ternary_.emplace(options.symbols);
+        else if (options.format == Format::Digits)
+            digits_.emplace(options.symbols);
+    }
 
     // Converts one entry and shows it; false once standard output has failed. The entry's
     // text may be taken, leaving `entry` empty.
@@ -80,12 +85,12 @@ private:
             if (options_.format != Format::Digits) return false;
             const std::optional<std::int64_t> value = ConvertibleValue(entry);
             if (!value) return false;
-            digits_.Append(buffer, *value);
+            digits_->Append(buffer, *value);
             buffer += '\n';
             return true;
         }
         if (entry.empty()) return false;
-        const std::optional<TernaryNumber> number = ternary_.Read(entry);
+        const std::optional<TernaryNumber> number = ternary_->Read(entry);
         if (!number) return false;
         switch (options_.format) {
             case Format::Digits:
@@ -124,8 +129,8 @@ private:
     }
 
     const Options& options_;
-    const BalancedTernaryWriter digits_;
-    const TernaryReader ternary_;
+    std::optional<BalancedTernaryWriter> digits_;
+    std::optional<TernaryReader> ternary_;
     Sink out_{STDOUT_FILENO};
     bool first_ = true;
     bool anyFailed_ = false;
