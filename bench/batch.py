@@ -4,7 +4,7 @@ for the human format, JSON and --digits, the parser floor (bench/TernaryFloor.cp
 --from-ternary. Also times `morvane-solve 100` as a whole process against a program that only
 prints the same lines, and --digits on large entries against small ones. Prints JSON: for each
 row the medians of both sides in ms and the median and quartiles of the per-run ratio.
-Usage: batch.py MORVANE_SOLVE EXACT_FLOOR TERNARY_FLOOR PRINTER RUNS"""
+Usage: batch.py MORVANE_SOLVE EXACT_FLOOR TERNARY_FLOOR PRINTER RUNS [FOLDER FOR THE BATCHES]"""
 
 import json
 import random
@@ -17,7 +17,7 @@ from pathlib import Path
 
 solve, floor, ternary_floor, printer, runs = sys.argv[1:5] + [int(sys.argv[5])]
 LARGEST = 4052555153018976512
-work = Path(tempfile.mkdtemp())
+work = Path(sys.argv[6]) if len(sys.argv) > 6 else Path(tempfile.mkdtemp())
 
 
 def batch(name, lines):
@@ -27,7 +27,8 @@ def batch(name, lines):
 
 
 # The same files every run: entries uniform in bit length, uniform over the range, above 2^53
-# and below 2^20, either sign; balanced-ternary digits of 1 to 40 places.
+# and below 2^20, either sign; balanced-ternary digits of 1 to 40 places. The first 100,000 of
+# the large and small ones are also counted under callgrind by bench/run.
 rng = random.Random(20261218)
 
 
@@ -48,8 +49,8 @@ files = {
 files["ternary_200k"] = batch("ternary_200k", files["ternary"].read_text().split("\n")[:200_000])
 
 
-def timed(command, stdin_path=None, keep=True):
-    """The run's wall time in ms and its output; output not kept goes to /dev/null."""
+def run(command, stdin_path=None, keep=False):
+    """The run's wall time in ms, and its output if kept; output not kept goes to /dev/null."""
     with open(stdin_path or "/dev/null", "rb") as stdin:
         start = time.perf_counter()
         result = subprocess.run(command, stdin=stdin, stdout=subprocess.PIPE if keep else subprocess.DEVNULL,
@@ -62,38 +63,31 @@ def quartiles(values):
     return [statistics.median(v), v[len(v) // 4], v[(3 * len(v)) // 4]]
 
 
-def compare(ours, theirs, stdin_path, count):
+def compare(ours, theirs, stdin_path, count, ours_input=None):
+    """Checks once that both print the same bytes, then times them in turn with their output to
+    /dev/null: reading back a hundred megabytes would time the reader, not the programs."""
+    if ours_input is None:
+        if run(ours, stdin_path, keep=True)[1] != run(theirs, stdin_path, keep=True)[1]:
+            sys.exit(f"{' '.join(ours)} and {' '.join(theirs)} disagree")
     a, b, ratio = [], [], []
     for _ in range(count):
-        t1, out1 = timed(ours, stdin_path)
-        t2, out2 = timed(theirs, stdin_path)
-        if out1 != out2:
-            sys.exit(f"{' '.join(ours)} and {' '.join(theirs)} disagree")
-        a.append(t1)
-        b.append(t2)
-        ratio.append(t1 / t2)
+        a.append(run(ours, ours_input or stdin_path)[0])
+        b.append(run(theirs, stdin_path)[0])
+        ratio.append(a[-1] / b[-1])
     return {"ours_ms": statistics.median(a), "floor_ms": statistics.median(b), "ratio": quartiles(ratio)}
 
 
 report = {
     "human": compare([solve], [floor], files["by_length_200k"], runs),
     "json": compare([solve, "--json"], [floor, "--json"], files["by_length_200k"], runs),
-    "digits_range": compare([solve, "--digits"], [floor, "--digits"], files["range"], runs),
-    "digits_by_length": compare([solve, "--digits"], [floor, "--digits"], files["by_length"], runs),
+    "digits_range": compare([solve, "--digits"], [floor, "--digits"], files["range"], 2 * runs),
+    "digits_by_length": compare([solve, "--digits"], [floor, "--digits"], files["by_length"], 2 * runs),
+    # The large entries against the small: the same program, each side on its own file.
+    "digits_large_small": compare([solve, "--digits"], [solve, "--digits"], files["small"], 2 * runs,
+                                  ours_input=files["large"]),
     "ternary_digits": compare([solve, "--from-ternary", "--digits"], [ternary_floor, "--digits"],
-                              files["ternary"], runs),
-    "ternary_working": compare([solve, "--from-ternary"], [ternary_floor], files["ternary_200k"], runs),
+                              files["ternary"], 2 * runs),
+    "ternary_working": compare([solve, "--from-ternary"], [ternary_floor], files["ternary_200k"], 2 * runs),
     "one": compare([solve, "100"], [printer], None, 200),
 }
-# The large entries against the small, each side on its own file. Their outputs differ in
-# length, so they go to /dev/null: the cost of reading them back is not the tool's.
-large, small, ratio = [], [], []
-for _ in range(runs):
-    t1, _ = timed([solve, "--digits"], files["large"], keep=False)
-    t2, _ = timed([solve, "--digits"], files["small"], keep=False)
-    large.append(t1)
-    small.append(t2)
-    ratio.append(t1 / t2)
-report["digits_large_small"] = {"ours_ms": statistics.median(large), "floor_ms": statistics.median(small),
-                                "ratio": quartiles(ratio)}
 print(json.dumps(report))

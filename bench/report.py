@@ -70,13 +70,17 @@ rows.append(("Instructions, morvane-solve 100 as a whole process (callgrind)", f
              "<= 700,000", counts["solve_100"] <= 700000))
 rows.append(("Instructions, a program printing the same lines (callgrind)", f"{counts['printer']:,}", "", "",
              "", None))
+digits = json.loads((work / "digits-counts.json").read_text())
+large, small = ((digits[k] - digits["none"]) / 100000 for k in ("large", "small"))
+rows.append(("Instructions an entry, --digits, above 2^53 / below 2^20 (callgrind)", f"{large:.0f} / {small:.0f}",
+             f"{large / small:.2f}x", "", "<= 2x", large / small <= 2))
 
 for key, label, limit in (
         ("human", "morvane-solve, 200,000 entries by bit length: ours / exact floor", 2),
         ("json", "morvane-solve --json, 200,000 entries by bit length: ours / exact floor", 2),
         ("digits_range", "morvane-solve --digits, 1,000,000 entries even over the range: ours / exact floor", 1.25),
         ("digits_by_length", "morvane-solve --digits, 1,000,000 entries by bit length: ours / exact floor", 1.25),
-        ("digits_large_small", "morvane-solve --digits, 1,000,000 entries above 2^53 / below 2^20", 2),
+        ("digits_large_small", "morvane-solve --digits, 1,000,000 entries above 2^53 / below 2^20", None),
         ("ternary_digits", "morvane-solve --from-ternary --digits, 1,000,000 entries: ours / parser floor", 1.25),
         ("ternary_working", "morvane-solve --from-ternary, 200,000 entries: ours / floor of the same bytes", 1.5),
         ("one", "morvane-solve 100, whole process: ours / a program printing the same lines", 1.5)):

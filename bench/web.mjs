@@ -42,9 +42,9 @@ try {
     window.benchModule = await createMorvaneEngine();
     if (window.benchModule.solve(entry).result === null) throw new Error(`${entry} gave no result`);
   }, entry);
-  const count = 10000;
+  const count = 5000;
   const pageNs = [], nativeNs = [], convertRatio = [];
-  for (let s = 0; s < 21; ++s) {
+  for (let s = 0; s < 41; ++s) {
     pageNs.push(await page.evaluate((entry, count) => {
       const start = performance.now();
       for (let i = 0; i < count; ++i) window.benchModule.solve(entry);
