@@ -8,6 +8,7 @@ Usage: batch.py MORVANE_SOLVE EXACT_FLOOR TERNARY_FLOOR PRINTER RUNS [FOLDER FOR
 
 import json
 import random
+import re
 import statistics
 import subprocess
 import sys
@@ -16,7 +17,9 @@ import time
 from pathlib import Path
 
 solve, floor, ternary_floor, printer, runs = sys.argv[1:5] + [int(sys.argv[5])]
-LARGEST = 4052555153018976512
+# The largest magnitude converted, as the engine states it.
+LARGEST = int(re.search(r'kLargestMagnitude = (\d+);',
+                        (Path(__file__).resolve().parent.parent / 'engine/morvaneunit.h').read_text())[1])
 work = Path(sys.argv[6]) if len(sys.argv) > 6 else Path(tempfile.mkdtemp())
 
 

@@ -9,6 +9,7 @@
 #include "engine/EntryNumber.h"
 #include "engine/Errors.h"
 #include "engine/MemoryForm.h"
+#include "engine/SolveCommand.h"
 #include "engine/morvaneunit.h"
 
 namespace morvane::cli {
@@ -23,10 +24,6 @@ std::uint64_t Magnitude(std::int64_t value) {
     return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
 }
 
-// The largest magnitude the engine converts: past it the double holding the entry lies beyond
-// the engine's 3^39, and Solve refuses it.
-constexpr std::uint64_t kLargestMagnitude = 4052555153018976512;
-
 // One division by 3^5 gives five balanced-ternary digits, of a value from -121 to 121.
 constexpr int kChunk = 243;
 
@@ -40,7 +37,8 @@ std::optional<std::int64_t> ConvertibleValue(std::string_view entry) {
     } catch (const EConvertError&) {
         return std::nullopt;
     }
-    if (Magnitude(value) > kLargestMagnitude) return std::nullopt;
+    // Past the largest magnitude Solve refuses the entry.
+    if (Magnitude(value) > static_cast<std::uint64_t>(kLargestMagnitude)) return std::nullopt;
     return value;
 }
 
@@ -130,9 +128,7 @@ std::optional<TernaryNumber> ReadTernary(std::string_view text, const DigitSet& 
 }
 
 std::optional<DigitSet> FindDigitSet(std::string_view name) {
-    constexpr std::array<DigitSet, 4> kSets{
-        {{'+', '0', '-'}, {'1', '0', 'T'}, {'1', '0', 'i'}, {'1', '0', 'Z'}}};
-    for (const DigitSet& set : kSets)
+    for (const DigitSet& set : kDigitSets)
         if (name.size() == 3 && name[0] == set.plus && name[1] == set.zero && name[2] == set.minus)
             return set;
     return std::nullopt;
@@ -150,18 +146,11 @@ std::string SignificantDigits(const std::string& result, const DigitSet& set) {
 Conversion Convert(std::string entry, const DigitSet& set) {
     MemoryForm form(entry);
     Conversion c{std::move(entry), {}, {}, {}, {}, {}};
-    if (!c.entry.empty()) {  // the SOLVE command does nothing for an empty entry
-        try {
-            Solve();
-        } catch (const EConvertError& e) {
-            c.error = ReportText(e.Message());
-            c.errorQuotesEntry = true;
-        } catch (const EInvalidOp& e) {
-            c.error = ReportText(e.Message());
-            c.beyondLargest = true;
-        } catch (const Exception& e) {
-            c.error = ReportText(e.Message());
-        }
+    SolveReport report = RunSolveCommand(c.entry);
+    if (report.failed()) {
+        c.error = std::move(report.error);
+        c.errorQuotesEntry = report.refusal == SolveReport::Refusal::NotANumber;
+        c.beyondLargest = report.refusal == SolveReport::Refusal::BeyondLargest;
     }
     c.working = std::move(form.working);
     c.powers = std::move(form.powers);

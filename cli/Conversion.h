@@ -19,8 +19,12 @@ struct DigitSet {
     char minus = '-';
 };
 
-// The sets on offer, named by their three characters: "+0-" (the window's), "10T", "10i" and
-// "10Z"; nothing for any other name.
+// The sets on offer, the window's first, each named by its three characters. The usage text
+// and the shell completions name them, and the tests hold both to this table.
+inline constexpr std::array<DigitSet, 4> kDigitSets{
+    {{'+', '0', '-'}, {'1', '0', 'T'}, {'1', '0', 'i'}, {'1', '0', 'Z'}}};
+
+// The set of kDigitSets that `name` names; nothing for any other name.
 std::optional<DigitSet> FindDigitSet(std::string_view name);
 
 // One entry's conversion, as the window would show it.

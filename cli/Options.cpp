@@ -32,6 +32,16 @@ constexpr LongOption kLongOptions[] = {
     {"version", Name::Version, false},
 };
 
+// "+0-, 10T, 10i or 10Z"
+std::string DigitSetChoices() {
+    std::string list;
+    for (std::size_t i = 0; i < kDigitSets.size(); ++i) {
+        if (i != 0) list += i + 1 == kDigitSets.size() ? " or " : ", ";
+        list += {kDigitSets[i].plus, kDigitSets[i].zero, kDigitSets[i].minus};
+    }
+    return list;
+}
+
 std::string Quoted(std::string_view text) {
     std::string quoted(1, '\'');
     quoted.append(text.substr(0, 64));
@@ -114,8 +124,8 @@ ParsedOptions ParseOptions(int argc, const char* const argv[]) {
                 case Name::Symbols: {
                     const std::optional<DigitSet> set = FindDigitSet(*value);
                     if (!set)
-                        return fail("unknown digit set " + Quoted(*value) +
-                                    " (choose +0-, 10T, 10i or 10Z)");
+                        return fail("unknown digit set " + Quoted(*value) + " (choose " +
+                                    DigitSetChoices() + ")");
                     o.symbols = *set;
                     break;
                 }

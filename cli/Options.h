@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/Conversion.h"
 #include "cli/Output.h"
+#include "engine/morvaneunit.h"
 
 namespace morvane::cli {
 
@@ -36,6 +38,30 @@ inline constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 if every conversion succeeded, 1 if any failed, 2 for a usage\n"
     "error or trouble reading or writing.\n";
+
+// Whether `text` holds the decimal digits of `n`.
+constexpr bool HoldsNumber(std::string_view text, std::uint64_t n) {
+    char digits[20]{};
+    std::size_t first = sizeof digits;
+    do {
+        digits[--first] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    return text.find(std::string_view(digits + first, sizeof digits - first)) !=
+           std::string_view::npos;
+}
+static_assert(HoldsNumber(kUsage, kLargestMagnitude), "the usage states the engine's limit");
+
+constexpr bool NamesEveryDigitSet(std::string_view text) {
+    for (const DigitSet& set : kDigitSets) {
+        bool named = false;
+        for (std::size_t i = 0; !named && i + 3 <= text.size(); ++i)
+            named = text[i] == set.plus && text[i + 1] == set.zero && text[i + 2] == set.minus;
+        if (!named) return false;
+    }
+    return true;
+}
+static_assert(NamesEveryDigitSet(kUsage), "the usage names every digit set");
 
 struct Entry {
     std::string text;

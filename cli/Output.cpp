@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "cli/Text.h"
+#include "engine/morvaneunit.h"
 
 namespace morvane::cli {
 
@@ -270,7 +271,8 @@ std::string FailureLine(const Conversion& c) {
         line += ": ";
     }
     AppendPrintable(line, c.error.value_or(std::string()));
-    if (c.beyondLargest) line += " The largest magnitude converted is 4052555153018976512.";
+    if (c.beyondLargest)
+        line += " The largest magnitude converted is " + std::to_string(kLargestMagnitude) + '.';
     line += '\n';
     return line;
 }

@@ -42,10 +42,6 @@ public:
     EOverflow() : Exception("Floating point overflow") {}
 };
 
-}  // namespace morvane
-
-namespace morvane {
-
 // The text the error report shows: the message, with a '.' added when its last character's
 // code is above that of '.'.
 inline std::string ReportText(std::string message) {

@@ -21,7 +21,8 @@ public:
     virtual void SetResultText(std::string_view text) = 0;
 };
 
-// The main window as the engine reaches it: the window's own Form1, set at start-up.
+// The engine's window: the main window ::Form1 (ui/Unit1.h), both set in ui/StartUp.cpp, or
+// a window held in memory (MemoryForm, the page's) while one is in use.
 extern MainFormView* Form1;
 
 }  // namespace morvane

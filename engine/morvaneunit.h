@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace morvane {
@@ -9,6 +10,10 @@ namespace morvane {
 // is not a number and EInvalidOp for one beyond the largest power of three in 64 bits; the
 // lines written before an error stay.
 void Solve();
+
+// The largest magnitude Solve converts. Its double lies within PowerOfThree(39), which is 3^39
+// less 3; the next magnitude's double lies 512 above, and PowerOfThree(40) refuses it.
+inline constexpr std::int64_t kLargestMagnitude = 4052555153018976512;
 
 // The result's digits: the digit of 3^k stands at position kDigitCount - k, counted from 1.
 inline constexpr int kDigitCount = 40;

@@ -157,10 +157,6 @@ int TApplication::Run(ShowCommand show) {
             case ShowCommand::Maximized:
                 mainForm_->showMaximized();
                 break;
-            case ShowCommand::MinimizedNotActivated:
-                mainForm_->setAttribute(Qt::WA_ShowWithoutActivating);
-                mainForm_->showMinimized();
-                break;
             case ShowCommand::Normal:
                 mainForm_->show();
                 break;

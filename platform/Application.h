@@ -13,11 +13,11 @@
 
 class QWidget;
 
-// How the launcher asked for the main window to be shown.
+// How the launcher asked for the main window to be shown. No launcher asks for the third of
+// the design's commands, minimized and not activated (7).
 enum class ShowCommand {
     Normal = 1,
     Maximized = 3,
-    MinimizedNotActivated = 7,
 };
 
 namespace morvane::platform {

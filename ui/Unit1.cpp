@@ -230,9 +230,9 @@ void TForm1::HelpFile1Click(QObject* /*Sender*/) {
     THelpViewer& viewer = Application->HelpViewer();
     const QString file = Application->HelpFile();
     if (viewer.Request(HelpRequest{this, file, HELP_CONTENTS, 0, {}})) {
-        const QString topic;  // the top of the contents
-        const QString jump = QStringLiteral("JumpID(\"\",\"%1\")").arg(topic);
-        viewer.Request(HelpRequest{this, file, HELP_COMMAND, 0, jump});
+        // JumpID("","%s") with no topic in place of the %s: the top of the contents.
+        viewer.Request(
+            HelpRequest{this, file, HELP_COMMAND, 0, QStringLiteral(R"(JumpID("",""))")});
     }
 }
 

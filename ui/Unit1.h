@@ -76,5 +76,6 @@ private:
     void ConnectHandler(Sender* sender, Signal signal, void (TForm1::*handler)(QObject*));
 };
 
-// The main window, from its creation on.
+// The main window, from its creation on; ui/StartUp.cpp also sets the engine's morvane::Form1
+// (engine/MainFormView.h) to it.
 extern TForm1* Form1;

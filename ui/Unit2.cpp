@@ -51,20 +51,8 @@ void TForm2::FormClose(QObject* /*Sender*/, TCloseAction& /*Action*/) {
 void TForm2::closeEvent(QCloseEvent* event) {
     TCloseAction action = TCloseAction::caHide;
     FormClose(this, action);
-    switch (action) {
-        case TCloseAction::caNone:
-            event->ignore();
-            return;
-        case TCloseAction::caFree:
-            deleteLater();
-            break;
-        case TCloseAction::caMinimize:
-            event->ignore();
-            showMinimized();
-            return;
-        case TCloseAction::caHide:
-            break;
-    }
+    // FormClose keeps the preset: the other close actions are never chosen.
+    Q_ASSERT(action == TCloseAction::caHide);
     event->accept();
 }
 

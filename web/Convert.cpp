@@ -1,6 +1,5 @@
 // The page's way into the engine: one SOLVE command on an entry, the engine writing into a
-// window held here, and the record that morvane-solve --json writes, for checking the module
-// against the native tool.
+// window held here.
 
 #include <emscripten/emscripten.h>
 
@@ -10,11 +9,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "cli/Conversion.h"
-#include "cli/Output.h"
-#include "engine/Errors.h"
 #include "engine/MainFormView.h"
-#include "engine/morvaneunit.h"
+#include "engine/SolveCommand.h"
 
 namespace {
 
@@ -83,28 +79,17 @@ private:
 
 }  // namespace
 
-// The page's SOLVE: the engine's conversion of the entry and its error report, as cli::Convert
-// gives them to morvane-solve (the node test holds the two to the same texts), without the
-// lines as separate strings. The record and its text live until the next call, long enough
-// for the page to read them out.
+// The page's SOLVE: the command morvane-solve runs too (the node test holds the two to the same
+// texts), without the lines as separate strings. The record and its text live until the next call,
+// long enough for the page to read them out.
 extern "C" EMSCRIPTEN_KEEPALIVE const PageRecord* MorvaneSolve(const char* entry,
                                                                std::size_t length) {
     static PageForm form;
     static std::string text;
     static PageRecord record;
-    std::string error;
-    bool failed = false;
     form.Clear(std::string_view(entry, length));
     morvane::Form1 = &form;  // the page's window; none other is left to restore
-    // The SOLVE command does nothing for an empty entry.
-    if (length != 0) {
-        try {
-            morvane::Solve();
-        } catch (const morvane::Exception& e) {
-            error = morvane::ReportText(e.Message());
-            failed = true;
-        }
-    }
+    const morvane::SolveReport report = morvane::RunSolveCommand(form.entry);
 
     text.clear();
     std::uint32_t units = 0;
@@ -115,17 +100,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const PageRecord* MorvaneSolve(const char* entry
     record.workingEnd = add(form.working);
     record.powersEnd = add(form.powers);
     record.resultEnd = add(form.result);
-    record.errorEnd = add(error);
-    record.parts = (form.hasResult ? kHasResult : 0) | (failed ? kHasError : 0);
+    record.errorEnd = add(report.error);
+    record.parts = (form.hasResult ? kHasResult : 0) | (report.failed() ? kHasError : 0);
     record.text = text.data();
     record.bytes = static_cast<std::uint32_t>(text.size());
     return &record;
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE const char* MorvaneConvertJson(const char* entry,
-                                                               std::size_t length) {
-    static std::string record;
-    record.clear();
-    morvane::cli::AppendJson(record, morvane::cli::Convert(std::string(entry, length)));
-    return record.c_str();
 }

@@ -6,57 +6,109 @@ import argparse
 import base64
 import hashlib
 import html
+import io
 import json
 import re
 import shutil
-import struct
-import zlib
+import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
+from fontTools import subset
+from fontTools.ttLib import TTFont
+from PIL import Image, ImageDraw
+
+LIBERATION = '/usr/share/fonts/truetype/liberation/'
 FONTS = {
-    # file in the site: (Debian's file, its licence)
-    'LiberationSans-Regular.ttf': ('/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf',
-                                   '/usr/share/doc/fonts-liberation/copyright'),
-    'DejaVuSansMono.ttf': ('/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf',
-                           '/usr/share/doc/fonts-dejavu-core/copyright'),
+    # file in the site: (Debian's file, its licence, the text it is cut to: 'page' for every
+    # character the page and its guide show, and the printable ASCII an entry is typed in)
+    'LiberationSans-Regular.woff2': (LIBERATION + 'LiberationSans-Regular.ttf',
+                                     '/usr/share/doc/fonts-liberation/copyright', 'page'),
+    'LiberationSans-Bold.woff2': (LIBERATION + 'LiberationSans-Bold.ttf',
+                                  '/usr/share/doc/fonts-liberation/copyright', 'page'),
+    # The result field's face: its digits and the ??? of zero.
+    'DejaVuSansMono.woff2': ('/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf',
+                             '/usr/share/doc/fonts-dejavu-core/copyright', '0+-?'),
 }
 ICONS = ['16x16.png', '32x32.png', '48x48.png', '64x64.png', '128x128.png', '256x256.png',
          'scalable.svg']
-MIME = {'.png': 'image/png', '.svg': 'image/svg+xml', '.ttf': 'font/ttf'}
+# Drawn here from the scalable icon for installing the site as an app: (size, maskable).
+APP_ICONS = {'192x192.png': (192, False), '512x512.png': (512, False),
+             'maskable-512x512.png': (512, True)}
+MIME = {'.png': 'image/png', '.svg': 'image/svg+xml', '.woff2': 'font/woff2'}
 
 
-def bmp_to_png(bmp: bytes) -> bytes:
-    """An uncompressed 8-bit palette BMP as an indexed PNG: the same pixels, the same palette."""
-    if bmp[:2] != b'BM':
-        raise ValueError('not a BMP file')
-    offset = struct.unpack_from('<I', bmp, 10)[0]
-    header_size, width, height, _, bits, compression = struct.unpack_from('<IiiHHI', bmp, 14)
-    colours = struct.unpack_from('<I', bmp, 46)[0] or 256
-    if bits != 8 or compression != 0:
-        raise ValueError(f'expected 8 bits a pixel, uncompressed; got {bits}, {compression}')
-    palette_at = 14 + header_size
-    palette = b''.join(bmp[palette_at + 4 * i:palette_at + 4 * i + 3][::-1] for i in range(colours))
-    stride = (width + 3) & ~3
-    top_down = height < 0
-    rows = [bmp[offset + stride * r:offset + stride * r + width] for r in range(abs(height))]
-    if not top_down:
-        rows.reverse()
-    raw = b''.join(b'\0' + row for row in rows)
+def bmp_to_png(bmp: Path) -> bytes:
+    """The BMP as a PNG: the same pixels and, for a palette picture, the same palette."""
+    out = io.BytesIO()
+    with Image.open(bmp) as picture:
+        picture.save(out, 'PNG', optimize=True)
+    return out.getvalue()
 
-    def chunk(kind: bytes, data: bytes) -> bytes:
-        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
 
-    return (b'\x89PNG\r\n\x1a\n' +
-            chunk(b'IHDR', struct.pack('>IIBBBBB', width, abs(height), 8, 3, 0, 0, 0)) +
-            chunk(b'PLTE', palette) + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+# The guide's sentences about the desktop's help window and About box, and what the page says
+# instead: its help box has no Back or Forward, and Ctrl+W is the browser's.
+PAGE_GUIDE = [
+    ('<li><b>About</b> shows who made Morvane. Click the picture to close it.</li>',
+     '<li><b>About</b> shows who made Morvane. Click the picture, or press Escape, to close it.</li>'),
+    ('<p>In the help window, Back and Forward (or Alt+Left and Alt+Right) move through the pages you\n'
+     'have seen, and Escape or Ctrl+W closes it.</p>',
+     '<p>From the keyboard, F10 or Alt goes to the menu, and the arrow keys, Home and End move in it.\n'
+     'Escape, or the Close button at its top right, closes this help.</p>'),
+]
+
+
+def subset_font(source: str, text: str, target: Path) -> None:
+    """The face cut to the glyphs of `text`, as WOFF2; names and licence kept, hints dropped."""
+    options = subset.Options()
+    options.flavor = 'woff2'
+    options.hinting = False
+    options.name_IDs = ['*']
+    options.name_languages = ['*']
+    options.notdef_outline = True
+    options.drop_tables += ['FFTM']  # FontForge's timestamps
+    font = TTFont(source, recalcTimestamp=False)
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(text=text)
+    subsetter.subset(font)
+    font.flavor = 'woff2'
+    font.save(target, reorderTables=False)
+
+
+def draw_icon(svg: Path, size: int, maskable: bool) -> Image.Image:
+    """The scalable icon's circles and polygon, drawn four times over and scaled down. A
+    maskable icon fills its square, the emblem inside the circle that every mask keeps."""
+    scale = 4
+    image = Image.new('RGBA', (size * scale, size * scale), (240, 240, 240, 255) if maskable else (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    root = ElementTree.parse(svg).getroot()
+    view = float(root.get('viewBox').split()[2])
+    inset = size * scale * 0.15 if maskable else 0  # the emblem within the central 70 %
+    unit = (size * scale - 2 * inset) / view
+    at = lambda v: inset + float(v) * unit
+    for shape in root:
+        kind = shape.tag.rsplit('}', 1)[-1]
+        if kind == 'circle':
+            cx, cy, r = (float(shape.get(k)) for k in ('cx', 'cy', 'r'))
+            draw.ellipse([at(cx - r), at(cy - r), at(cx + r), at(cy + r)], fill=shape.get('fill'))
+        elif kind == 'polygon':
+            points = [tuple(at(v) for v in pair.split(',')) for pair in shape.get('points').split()]
+            draw.polygon(points, fill=shape.get('fill'))
+        else:
+            raise ValueError(f'{svg}: cannot draw a {kind}')
+    return image.resize((size, size), Image.LANCZOS)
 
 
 def help_body(hlp: str) -> str:
-    """The guide's body, to sit inside the page's help box."""
+    """The guide's body as the page's help box shows it."""
     match = re.search(r'<body[^>]*>(.*)</body>', hlp, re.S | re.I)
     if not match:
         raise ValueError('the help file has no body')
-    return match.group(1).strip()
+    body = match.group(1).strip()
+    for desktop, page in PAGE_GUIDE:
+        if desktop not in body:
+            raise ValueError(f'the guide no longer says, for the page to change: {desktop}')
+        body = body.replace(desktop, page)
+    return body
 
 
 def csp(script: str, style: str, img: str, font: str, extra: str = '') -> str:
@@ -93,22 +145,33 @@ def main() -> None:
     shutil.copyfile(args.engine.with_suffix('.wasm'), site / 'morvane-engine.wasm')
     for name in ['morvane.js', 'morvane.css', 'manifest.webmanifest']:
         shutil.copyfile(args.source / name, site / name)
-    for name, (font, licence) in FONTS.items():
-        shutil.copyfile(font, site / 'fonts' / name)
-        shutil.copyfile(licence, site / 'fonts' / (Path(name).stem + '.LICENSE.txt'))
     for name in ICONS:
         shutil.copyfile(args.resources / 'icons' / name, site / 'icons' / name)
-    (site / 'about.png').write_bytes(bmp_to_png((args.resources / 'About.bmp').read_bytes()))
+    for name, (size, maskable) in APP_ICONS.items():
+        draw_icon(args.resources / 'icons' / 'scalable.svg', size, maskable).save(site / 'icons' / name, optimize=True)
+    (site / 'about.png').write_bytes(bmp_to_png(args.resources / 'About.bmp'))
 
     page = (args.source / 'index.html').read_text()
     page = page.replace('@HOME_PAGE@', html.escape(args.home_page, quote=True))
     page = page.replace('@HELP@', help_body((args.resources / 'Morvane.hlp').read_text()))
 
+    # Every character of the page, its guide and its script's messages: the markup adds only
+    # ASCII, which an entry may hold anyway.
+    shown = ''.join(sorted(set(html.unescape(page) + (args.source / 'morvane.js').read_text()) - set('\n\t')))
+    ascii_text = ''.join(map(chr, range(0x20, 0x7F)))
+    for name, (font, licence, text) in FONTS.items():
+        subset_font(font, ascii_text + shown if text == 'page' else text, site / 'fonts' / name)
+        shutil.copyfile(licence, site / 'fonts' / (Path(name).stem + '.LICENSE.txt'))
+
     served = page.replace('@CSP@', csp("'self'", "'self'", "'self'", "'self'",
                                        "; connect-src 'self'; manifest-src 'self'; worker-src 'self'"))
     (site / 'index.html').write_text(served)
 
-    files = sorted(p.relative_to(site).as_posix() for p in site.rglob('*') if p.is_file())
+    # What the page needs offline; the licences and the icons only an install uses stay out.
+    installing = {f'icons/{name}' for name in ICONS + list(APP_ICONS)} - {'icons/32x32.png'}
+    files = sorted(name for p in site.rglob('*') if p.is_file()
+                   if (name := p.relative_to(site).as_posix()) not in installing
+                   if not name.endswith('.LICENSE.txt'))
     version = hashlib.sha256(b''.join((site / f).read_bytes() for f in files)).hexdigest()[:16]
     worker = (args.source / 'sw.js').read_text()
     worker = worker.replace('@VERSION@', version).replace('@FILES@', json.dumps(['./'] + files))
@@ -124,6 +187,7 @@ def main() -> None:
     script = (site / 'morvane.js').read_text()
     one = page
     one = one.replace('<link rel="manifest" href="manifest.webmanifest">\n', '')
+    one = re.sub(r'<link rel="preload"[^>]*>\n', '', one)
     one = one.replace('href="icons/32x32.png"', f'href="{data_uri(site / "icons/32x32.png")}"')
     one = one.replace('src="about.png"', f'src="{data_uri(site / "about.png")}"')
     one = one.replace('<link rel="stylesheet" href="morvane.css">', f'<style>{style}</style>')
@@ -135,8 +199,11 @@ def main() -> None:
             raise ValueError('a script holds </script and cannot be inlined')
     one = one.replace('</body>', f'<script>{engine}</script>\n<script>{script}</script>\n</body>')
     # The fonts travel inside the file, so their licences do too.
-    licences = '\n'.join(f'{name}:\n\n' + Path(licence).read_text()
-                         for name, (_, licence) in FONTS.items())
+    by_licence = {}
+    for name, (_, licence, _) in FONTS.items():
+        by_licence.setdefault(licence, []).append(name)
+    licences = '\n'.join(f'{", ".join(names)}:\n\n' + Path(licence).read_text()
+                         for licence, names in by_licence.items())
     if '-->' in licences:
         raise ValueError('a font licence cannot stand in an HTML comment')
     one = one.replace('</html>', f'<!-- The fonts inlined above, and their licences.\n\n{licences}-->\n</html>')

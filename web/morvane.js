@@ -17,10 +17,22 @@
   const menu = $('About1Items');
   const menuItems = [$('WebSite1'), $('About2'), $('HelpFile1')];
 
-  const engine = createMorvaneEngine().then((module) => {
+  // The module, or null where it could not be fetched or compiled: then SOLVE is off and the
+  // page says why beside it, instead of leaving the command to do nothing.
+  const engine = (async () => {
+    if (typeof createMorvaneEngine !== 'function') throw new Error('the module script did not load');
+    return createMorvaneEngine();
+  })().then((module) => {
     performance.mark('morvane-ready');
     document.documentElement.dataset.ready = 'true';
     return module;
+  }, (error) => {
+    console.error('Morvane:', error);
+    SolveButton.disabled = true;
+    SolveButton.setAttribute('aria-describedby', 'LoadError');
+    $('LoadError').hidden = false;
+    document.documentElement.dataset.ready = 'failed';
+    return null;
   });
 
   function showText(memo, text) {
@@ -41,6 +53,36 @@
     return '\u2068'.repeat(unmatched) + text + '\u2069'.repeat(open);
   }
 
+  // Over the form, as the window's message box stands over the window: centred on the part of
+  // the form on the screen, and kept on the screen.
+  function standOverForm(box) {
+    const form = $('Form1').getBoundingClientRect();
+    const top = Math.max(form.top, 0);
+    const bottom = Math.min(form.bottom, innerHeight);
+    const { width, height } = box.getBoundingClientRect();
+    const place = (start, size, room, own) => Math.max(0, Math.min(start + (size - own) / 2, room - own));
+    box.style.left = `${place(form.left, form.width, innerWidth, width)}px`;
+    box.style.top = `${place(top, Math.max(bottom - top, 0), innerHeight, height)}px`;
+  }
+
+  // Gives the focus back to where it was when `box` closes, unless it has moved elsewhere.
+  function returnFocusOnClose(box, back) {
+    box.addEventListener('close', () => {
+      const focus = document.activeElement;
+      if (focus === null || focus === document.body || box.contains(focus)) back?.focus();
+    }, { once: true });
+  }
+
+  // What a screen reader hears of SOLVE: the result's digits without the zeros that the label
+  // says to ignore. Emptied first, so that the same result again is said again.
+  const status = $('SolveStatus');
+  let announcing = 0;
+  function announce(text) {
+    clearTimeout(announcing);
+    status.textContent = '';
+    if (text) announcing = setTimeout(() => { status.textContent = text; }, 100);
+  }
+
   // The text the message quotes ('...', the entry as typed) goes into a <bdi>, as text, so
   // that nothing in it can reorder the sentence around it, as in the window's error box.
   function showError(text) {
@@ -54,18 +96,23 @@
     } else {
       $('ErrorBoxText').textContent = text;
     }
-    ErrorBox.addEventListener('close', () => focused?.focus(), { once: true });
+    returnFocusOnClose(ErrorBox, focused);
     ErrorBox.showModal();
+    standOverForm(ErrorBox);
   }
 
   async function SolveButtonClick() {
     const entry = Edit1.value;
     if (entry.length === 0) return;
-    const record = (await engine).solve(entry);
+    const module = await engine;
+    if (module === null) return;
+    const record = module.solve(entry);
     Memo1.value = Memo2.value = Edit2.value = '';
     showText(Memo1, record.working);
     showText(Memo2, record.powers);
     if (record.result !== null) Edit2.value = record.result;
+    // The error box says itself when it opens.
+    announce(record.error === null && record.result !== null ? record.result.replace(/^0+(?=.)/, '') : '');
     if (record.error !== null) showError(record.error);
   }
 
@@ -164,6 +211,18 @@
         else menuItems[index < 0 ? 0 : (index + step) % menuItems.length].focus();
         break;
       }
+      case 'Home':
+      case 'End':
+        // The first or last item of the open menu; the bar has the one item, Help.
+        e.preventDefault();
+        if (!menu.hidden) menuItems[e.key === 'Home' ? 0 : menuItems.length - 1].focus();
+        break;
+      case 'ArrowLeft':
+      case 'ArrowRight':
+        // To the neighbouring menu of the bar: Help is its own neighbour, so it stays open.
+        e.preventDefault();
+        if (!menu.hidden) menuItems[0].focus();
+        break;
       case 'Enter':
       case ' ':
         e.preventDefault();
@@ -172,6 +231,15 @@
         break;
       case 'Tab':
         closeMenu(false);
+        break;
+      default:
+        // A letter moves to the next item that starts with it.
+        if (e.key.length === 1 && !e.ctrlKey && !e.altKey && !e.metaKey && !menu.hidden) {
+          const letter = e.key.toLowerCase();
+          const next = menuItems.map((_, k) => menuItems[(Math.max(index, 0) + k + 1) % menuItems.length])
+            .find((item) => item.textContent.trim().toLowerCase().startsWith(letter));
+          next?.focus();
+        }
         break;
     }
   });
@@ -192,12 +260,24 @@
     window.open(document.body.dataset.homePage, '_blank', 'noopener,noreferrer');
   }
 
+  // Beside the page, not blocking it. The picture takes the focus; a click on it, Enter or
+  // Space on it (its drawn OK button), or Escape anywhere in the box closes the box, and the
+  // focus goes back to where it was, as a window manager's close gives it back to the window.
   function About2Click() {
-    AboutBox.show();  // beside the page, not blocking it
+    if (!AboutBox.open) returnFocusOnClose(AboutBox, document.activeElement);
+    AboutBox.show();
+    $('Image1').focus();
   }
   $('Image1').addEventListener('click', () => AboutBox.close());
+  AboutBox.addEventListener('keydown', (e) => {
+    const onPicture = e.target === $('Image1') && (e.key === 'Enter' || e.key === ' ');
+    if (e.key !== 'Escape' && !onPicture) return;
+    e.preventDefault();
+    AboutBox.close();
+  });
 
   function HelpFile1Click() {
+    returnFocusOnClose(HelpBox, document.activeElement);
     HelpBox.showModal();
     $('HelpText').scrollTop = 0;
     $('HelpText').focus();

@@ -120,9 +120,7 @@ private:
     bool isWhole_ = false;
 };
 
-// Kept for speed: integer arithmetic in place of two operations of the model. Inline, since
-// out of line GCC builds the returned optional on the stack, a byte store read back as a
-// quadword: a failed store forward at every term.
+// Kept for speed: integer arithmetic in place of two operations of the model, inline.
 // RoundToInt64(FromDouble(v) - a), worked out in integers, where v is a whole number within
 // 2^53, a is a normal value from 1 to below 2^62 in magnitude and their difference fits the
 // format exactly; empty otherwise. Why it is exact: docs/x87-model.md, "The operations".

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
@@ -52,6 +55,27 @@ std::string Slurp(const fs::path& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Whether the child `pid` has ended, leaving it to be waited for.
+bool Ended(pid_t pid) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
+// Waits until the child `pid` sleeps, which it does only in poll, on an empty input or a full
+// output, or has ended.
+void WaitUntilAsleep(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    for (;;) {
+        if (Ended(pid)) return;
+        std::ifstream in(path);
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t name = stat.rfind(')');  // the state follows the command's name
+        if (name == std::string::npos || name + 2 >= stat.size() || stat[name + 2] == 'S') return;
+        ::usleep(200);
+    }
 }
 
 Outcome RunTool(const ToolRun& run) {
@@ -103,13 +127,20 @@ Outcome RunTool(const ToolRun& run) {
     std::string piped_out;
     if (run.stdoutTo == Stdout::SlowPipe) {
         ::close(pipeEnds[1]);
-        ::usleep(300 * 1000);
+        // Read only while the program waits on the full pipe, all the way: nearly every write
+        // meets it so.
         char block[4096];
-        for (ssize_t got; (got = ::read(pipeEnds[0], block, sizeof block)) != 0;) {
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) break;
-            piped_out.append(block, static_cast<std::size_t>(got));
-            ::usleep(1000);  // slower than the writer, all the way
+        for (bool ended = false; !ended;) {
+            WaitUntilAsleep(pid);
+            ended = Ended(pid);
+            int held = std::numeric_limits<int>::max();  // once it has ended, all there is
+            if (!ended && ::ioctl(pipeEnds[0], FIONREAD, &held) != 0) break;
+            for (ssize_t got; held > 0 && (got = ::read(pipeEnds[0], block, sizeof block)) != 0;) {
+                if (got < 0 && errno == EINTR) continue;
+                if (got < 0) break;
+                piped_out.append(block, static_cast<std::size_t>(got));
+                held -= static_cast<int>(got);
+            }
         }
         ::close(pipeEnds[0]);
     }
@@ -547,8 +578,8 @@ std::vector<std::int64_t> EntriesOfEveryLength() {
                                       -9007199254740992,
                                       9007199254740993,
                                       -9007199254740993,
-                                      4052555153018976512,
-                                      -4052555153018976512,
+                                      morvane::kLargestMagnitude,
+                                      -morvane::kLargestMagnitude,
                                       1350851717672992089};
     for (int bits = 1; bits <= 62; ++bits) {
         for (int i = 0; i < 30; ++i) {
@@ -642,8 +673,6 @@ TEST(Cli, FromTernaryOfDigitsGivesTheEntryBack) {
             << records[i];
 }
 
-// Far more than a pipe holds, to a file and to a non-blocking pipe read slowly: every record
-// arrives, in order.
 // Standard input left non-blocking by whoever opened it, with the entries arriving late: the
 // batch waits for them instead of failing on the empty pipe.
 TEST(Cli, NonBlockingInputIsWaitedFor) {
@@ -665,7 +694,7 @@ TEST(Cli, NonBlockingInputIsWaitedFor) {
     const auto previous =
         ::signal(SIGPIPE, SIG_IGN);  // a reader that gave up is a failure, not a kill
     for (const char* line : {"100\n", "-7\n"}) {
-        ::usleep(200 * 1000);
+        WaitUntilAsleep(pid);  // on the empty pipe
         EXPECT_GT(::write(ends[1], line, std::char_traits<char>::length(line)), 0)
             << "morvane-solve stopped reading";
     }
@@ -679,6 +708,8 @@ TEST(Cli, NonBlockingInputIsWaitedFor) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// Far more than a pipe holds, to a file and to a non-blocking pipe read slowly: every record
+// arrives, in order.
 TEST(Cli, LongBatchStreams) {
     std::string input;
     for (int i = 0; i < 3000; ++i) input += std::to_string(i * 7919 - 50000000) + "\n";

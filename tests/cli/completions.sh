@@ -20,7 +20,11 @@ expect() {  # SHELL LINE WANTED GOT
     failed=1
   fi
 }
-sets='+0- 10T 10Z 10i'
+# The digit sets the program offers, as its error lists them.
+sets=$({ morvane-solve --symbols=? 2>&1 || true; } | sed -n 's/.*(choose \(.*\))$/\1/p' | sed 's/,//g; s/ or / /' |
+  tr ' ' '\n' | sort | tr '\n' ' ')
+sets=${sets% }
+[[ -n $sets ]] || { echo "morvane-solve --symbols=? listed no digit sets" >&2; exit 1; }
 
 bash_complete() {
   bash --norc --noprofile -c '

@@ -8,6 +8,7 @@
 
 #include "engine/Errors.h"
 #include "engine/MemoryForm.h"
+#include "engine/SolveCommand.h"
 #include "engine/morvaneunit.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/Reference.h"
@@ -140,10 +141,25 @@ TEST(Solve, RejectedEntryWritesNothing) {
     }
 }
 
+// The limit the command-line tool states is the real one: it converts, the next one up is
+// refused, either sign.
+TEST(Solve, TheLargestMagnitudeConvertsAndTheNextIsRefused) {
+    for (const int sign : {1, -1}) {
+        const std::int64_t largest = sign * kLargestMagnitude;
+        const std::string entry = std::to_string(largest);
+        MemoryForm form;
+        SolveCommand(form, entry);
+        EXPECT_EQ(form.result, reference::ExpectedConversion(entry, largest).result) << entry;
+        const std::string next = std::to_string(largest + sign);
+        EXPECT_THROW(SolveCommand(form, next), EInvalidOp) << next;
+    }
+}
+
 TEST(Solve, EntriesBeyondThreeToThe39AreRefusedAfterTheHeaders) {
-    for (const std::string entry :
-         {"4052555153018976513", "-4052555153018976513", "6078832729528464400",
-          "9223372036854775807", "-$8000000000000000", "$7FFFFFFFFFFFFFFF"}) {
+    for (const std::string& entry :
+         Lines{std::to_string(kLargestMagnitude + 1), std::to_string(-kLargestMagnitude - 1),
+               "6078832729528464400", "9223372036854775807", "-$8000000000000000",
+               "$7FFFFFFFFFFFFFFF"}) {
         MemoryForm form;
         form.SetEntry(entry);
         EXPECT_THROW(Solve(), EInvalidOp) << entry;
@@ -154,10 +170,10 @@ TEST(Solve, EntriesBeyondThreeToThe39AreRefusedAfterTheHeaders) {
 }
 
 TEST(Solve, TheThresholdAndTheRegionAbove2To53AreExact) {
-    for (const std::string entry :
-         {"4052555153018976267", "4052555153018976268", "4052555153018976512",
-          "-4052555153018976512", "9007199254740993", "-9007199254740993", "2026277576509488134",
-          "2026277576509488133", "6078832729528464"}) {
+    for (const std::string& entry :
+         Lines{"4052555153018976267", "4052555153018976268", std::to_string(kLargestMagnitude),
+               std::to_string(-kLargestMagnitude), "9007199254740993", "-9007199254740993",
+               "2026277576509488134", "2026277576509488133", "6078832729528464"}) {
         MemoryForm form;
         SolveCommand(form, entry);
         const std::int64_t value = *reference::ParseEntry(entry);
@@ -180,6 +196,33 @@ TEST(Solve, ConversionsInARowAreIndependent) {
         EXPECT_EQ(form.working, (Lines{"5 =", " + 9", " - 3", " - 1"}));
         EXPECT_EQ(form.powers, (Lines{"5 =", " + 3^2", " - 3^1", " - 3^0"}));
         EXPECT_EQ(form.result, std::string(37, '0') + "+--");
+    }
+}
+
+// The SOLVE command of the tool and the page: what it does with each kind of entry, and the
+// error report's text.
+TEST(Solve, TheCommandReportsEachOutcome) {
+    using Refusal = SolveReport::Refusal;
+    const struct {
+        std::string entry;
+        Refusal refusal;
+        std::string error;
+        std::size_t workingLines;
+    } cases[] = {
+        {"", Refusal::None, "", 0},  // nothing at all, as the window does
+        {"5", Refusal::None, "", 4},
+        {"12a", Refusal::NotANumber, "'12a' is not a valid integer value.", 0},
+        {std::to_string(kLargestMagnitude + 1), Refusal::BeyondLargest,
+         "Invalid floating point operation.", 1},
+    };
+    for (const auto& c : cases) {
+        MemoryForm form(c.entry);
+        const SolveReport report = RunSolveCommand(c.entry);
+        EXPECT_EQ(report.refusal, c.refusal) << c.entry;
+        EXPECT_EQ(report.failed(), c.refusal != Refusal::None) << c.entry;
+        EXPECT_EQ(report.error, c.error) << c.entry;
+        EXPECT_EQ(form.working.size(), c.workingLines) << c.entry;
+        EXPECT_EQ(form.result.has_value(), c.entry == "5") << c.entry;
     }
 }
 

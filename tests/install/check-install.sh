@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and checks what lands where Linux desktops look,
-# with the desktop's and Debian's own validators; then builds the .deb with CPack and checks
-# its contents and lintian's verdict.
+# Checks an installed tree where Linux desktops look, with the desktop's and Debian's own
+# validators: a build installed into a temporary prefix, or a prefix given as it stands (the
+# package's usr/, unpacked).
 # Usage: check-install.sh BUILD_DIR APPLICATION_ID
+#        check-install.sh --prefix PREFIX APPLICATION_ID
 set -euo pipefail
-build=$1
-appId=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$1" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
-prefix=$work/prefix
+if [[ $1 == --prefix ]]; then
+  prefix=$2
+  appId=$3
+else
+  appId=$2
+  prefix=$work/prefix
+  cmake --install "$1" --prefix "$prefix" >/dev/null
+fi
 share=$prefix/share
 for file in bin/Morvane bin/morvane-solve share/morvane/Morvane.hlp \
             "share/applications/$appId.desktop" "share/metainfo/$appId.metainfo.xml" \
@@ -55,28 +60,23 @@ out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/Morvane"
 [[ $status -eq 1 ]] || fail "Morvane without a display: status $status: $out"
 grep -q 'no display' <<<"$out" && grep -q 'morvane-solve 100' <<<"$out" ||
   fail "Morvane without a display: $out"
-# The same when the display it is given cannot be reached (no server answers on :9999).
+# The same when the display it is given cannot be reached: a number no server has taken, by
+# its lock file, its socket (named or abstract) or its TCP port.
+unusedDisplay() {
+  local n
+  for ((n = 100 + RANDOM % 800; ; n++)); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    grep -q "/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null && continue
+    (exec 3<>"/dev/tcp/127.0.0.1/$((6000 + n))") 2>/dev/null && continue
+    echo "$n"
+    return
+  done
+}
+display=:$(unusedDisplay)
 status=0
-out=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:9999 "$prefix/bin/Morvane" 2>&1) ||
+out=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" "$prefix/bin/Morvane" 2>&1) ||
   status=$?
-[[ $status -eq 1 ]] || fail "Morvane with an unreachable display: status $status: $out"
+[[ $status -eq 1 ]] || fail "Morvane with the unreachable display $display: status $status: $out"
 grep -q 'could not open its window' <<<"$out" && grep -q 'morvane-solve 100' <<<"$out" ||
-  fail "Morvane with an unreachable display: $out"
-
-(cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
-deb=$(ls "$work"/package/*.deb)
-contents=$(dpkg-deb --contents "$deb")
-for file in ./usr/bin/Morvane ./usr/bin/morvane-solve ./usr/share/morvane/Morvane.hlp \
-            "./usr/share/applications/$appId.desktop" "./usr/share/metainfo/$appId.metainfo.xml" \
-            ./usr/share/doc/morvane/copyright ./usr/share/man/man1/morvane-solve.1.gz; do
-  grep -q " $file\$" <<<"$contents" || fail "not in the package: $file"
-done
-depends=$(dpkg-deb --field "$deb" Depends)
-for package in libqt6widgets6 fonts-liberation fonts-dejavu-core; do
-  grep -q "$package" <<<"$depends" || fail "the package does not depend on $package: $depends"
-done
-# Errors and warnings only; lintian's informational tags are advice.
-out=$(lintian --fail-on error,warning --suppress-tags-from-file /dev/null "$deb" 2>&1) ||
-  fail "lintian: $out"
-grep -E '^(E|W):' <<<"$out" && fail "lintian: $out"
-echo "installed tree and $(basename "$deb") pass desktop-file-validate, appstreamcli, man and lintian"
+  fail "Morvane with the unreachable display $display: $out"
+echo "installed tree passes desktop-file-validate, appstreamcli and man"

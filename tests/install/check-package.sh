@@ -1,26 +1,28 @@
 #!/usr/bin/env bash
-# Builds the .deb twice with scripts/package, in two folders, and checks that the two are the
-# same bytes; then checks the package as Debian does: lintian's hardening tags, the hardening
-# of the installed programs as readelf shows it, the shared C++ runtime, the lower-case
-# command and the relations.
-# Usage: check-package.sh SOURCE_DIR
+# Checks the .deb that scripts/package built in BUILD_DIR: a second build from the same
+# sources, in BUILD_DIR-again beside it, must give the same bytes; then the package as Debian checks it:
+# lintian, the hardening of the installed programs as readelf shows it, the shared C++
+# runtime, the lower-case command, the relations, and the unpacked tree as check-install.sh
+# checks an installed one.
+# Usage: check-package.sh SOURCE_DIR BUILD_DIR APPLICATION_ID
 set -euo pipefail
 source=$1
+build=$2
+appId=$3
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+again=$build-again
+trap 'rm -rf "$work" "$again"' EXIT
 fail() { echo "$1" >&2; exit 1; }
 
-first=$("$source/scripts/package" "$work/one" | tail -n 1)
-second=$("$source/scripts/package" "$work/other-folder" | tail -n 1)
+first=$(ls "$build"/deb/*.deb)
+second=$("$source/scripts/package" "$again" | tail -n 1)
 cmp "$first" "$second" ||
   fail "two builds differ; compare them with: diffoscope $first $second"
 
-# Exit 2 means tags of error severity, which are read below; anything else but 0 is lintian
-# failing to check the package at all.
-status=0
-out=$(lintian --pedantic --suppress-tags-from-file /dev/null "$first" 2>&1) || status=$?
-[[ $status -eq 0 || $status -eq 2 ]] || fail "lintian did not check $first (exit $status): $out"
-grep 'hardening' <<<"$out" && fail "lintian: $out"
+# Errors and warnings fail, and so does any hardening tag, even an informational one.
+out=$(lintian --pedantic --fail-on error,warning --suppress-tags-from-file /dev/null "$first" 2>&1) ||
+  fail "lintian: $out"
+grep -E '^(E|W):|hardening' <<<"$out" && fail "lintian: $out"
 
 dpkg-deb -x "$first" "$work/root"
 bin=$work/root/usr/bin
@@ -37,7 +39,7 @@ for program in Morvane morvane-solve; do
   grep -q 'NEEDED.*libstdc++' <<<"$dynamic" || fail "$program: the C++ runtime is linked in"
 done
 # Neither program has a call whose checked form applies, so fortify shows in the commands only.
-commands=$work/one/compile_commands.json
+commands=$build/compile_commands.json
 [[ $(grep -c '"command"' "$commands") -gt 0 ]] || fail "no compile commands in $commands"
 grep '"command"' "$commands" | grep -v -- '-D_FORTIFY_SOURCE=2' && fail "compiled without fortify"
 
@@ -45,6 +47,15 @@ grep '"command"' "$commands" | grep -v -- '-D_FORTIFY_SOURCE=2' && fail "compile
 [[ $(readlink "$work/root/usr/share/man/man1/morvane.1.gz") == Morvane.1.gz ]] ||
   fail "no manual page for morvane"
 depends=$(dpkg-deb --field "$first" Depends)
-grep -q 'qt6-qpa-plugins' <<<"$depends" || fail "Depends: $depends"
 [[ $(dpkg-deb --field "$first" Recommends) == *xdg-utils* ]] || fail "Recommends no xdg-utils"
-echo "$(basename "$first"): built twice the same, hardened, with the shared runtime"
+contents=$(dpkg-deb --contents "$first")
+for file in ./usr/bin/Morvane ./usr/bin/morvane-solve ./usr/share/morvane/Morvane.hlp \
+            "./usr/share/applications/$appId.desktop" "./usr/share/metainfo/$appId.metainfo.xml" \
+            ./usr/share/doc/morvane/copyright ./usr/share/man/man1/morvane-solve.1.gz; do
+  grep -q " $file\$" <<<"$contents" || fail "not in the package: $file"
+done
+for package in libqt6widgets6 fonts-liberation fonts-dejavu-core qt6-qpa-plugins; do
+  grep -q "$package" <<<"$depends" || fail "the package does not depend on $package: $depends"
+done
+"$source/tests/install/check-install.sh" --prefix "$work/root/usr" "$appId"
+echo "$(basename "$first"): built twice the same, lintian-clean, hardened, with the shared runtime"

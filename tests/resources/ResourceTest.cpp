@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -32,29 +33,24 @@ std::uint32_t U32(const Bytes& b, std::size_t at) { return U16(b, at) | U16(b, a
 
 using Rgb = std::array<std::uint8_t, 3>;
 
-// The About picture, decoded: pixels top row first.
+// The About picture as Qt reads it, and its header's own account of the format.
 struct Picture {
-    std::uint32_t width, height, bitsPerPixel, compression, paletteSize;
-    std::vector<Rgb> palette;
-    std::vector<std::uint8_t> pixels;
+    QImage image;
+    std::uint32_t bitsPerPixel, compression, paletteSize;
     Rgb At(int x, int y) const {
-        return palette.at(pixels.at(static_cast<std::size_t>(y) * width + x));
+        const QRgb c = image.pixel(x, y);
+        return {static_cast<std::uint8_t>(qRed(c)), static_cast<std::uint8_t>(qGreen(c)),
+                static_cast<std::uint8_t>(qBlue(c))};
     }
 };
 
-Picture ReadBmp(const Bytes& b) {
+Picture ReadAboutPicture() {
+    const char* const path = MORVANE_RESOURCES "/About.bmp";
+    const Bytes b = Read(path);
     EXPECT_EQ(b.at(0), 'B');
     EXPECT_EQ(b.at(1), 'M');
-    Picture p{U32(b, 18), U32(b, 22), U16(b, 28), U32(b, 30), U32(b, 46), {}, {}};
-    if (p.paletteSize == 0) p.paletteSize = 1u << p.bitsPerPixel;
-    for (std::uint32_t i = 0; i < p.paletteSize; ++i) {
-        const std::size_t at = 14 + U32(b, 14) + 4 * i;
-        p.palette.push_back({b.at(at + 2), b.at(at + 1), b.at(at)});
-    }
-    const std::uint32_t offset = U32(b, 10), rowBytes = (p.width + 3) / 4 * 4;
-    for (std::uint32_t y = 0; y < p.height; ++y)  // stored bottom-up
-        for (std::uint32_t x = 0; x < p.width; ++x)
-            p.pixels.push_back(b.at(offset + (p.height - 1 - y) * rowBytes + x));
+    Picture p{QImage(QString::fromUtf8(path)), U16(b, 28), U32(b, 30), U32(b, 46)};
+    EXPECT_FALSE(p.image.isNull()) << "Qt cannot read " << path;
     return p;
 }
 
@@ -62,12 +58,14 @@ constexpr Rgb kWhite{255, 255, 255}, kBlack{0, 0, 0}, kPaleYellow{255, 255, 204}
 constexpr Rgb kTeal{0, 128, 128}, kGreen{0, 128, 0};
 
 TEST(AboutPicture, FormatAndColours) {
-    const Picture p = ReadBmp(Read(MORVANE_RESOURCES "/About.bmp"));
-    EXPECT_EQ(p.width, 256u);
-    EXPECT_EQ(p.height, 333u);
+    const Picture p = ReadAboutPicture();
+    EXPECT_EQ(p.image.width(), 256);
+    EXPECT_EQ(p.image.height(), 333);
+    EXPECT_EQ(p.image.format(), QImage::Format_Indexed8);
     EXPECT_EQ(p.bitsPerPixel, 8u);
     EXPECT_EQ(p.compression, 0u);
     EXPECT_EQ(p.paletteSize, 256u);
+    EXPECT_EQ(p.image.colorCount(), 256);
     std::set<Rgb> used;
     for (int y = 0; y < 333; ++y)
         for (int x = 0; x < 256; ++x) used.insert(p.At(x, y));
@@ -77,7 +75,7 @@ TEST(AboutPicture, FormatAndColours) {
 }
 
 TEST(AboutPicture, EmblemAboveCreditPanelBelow) {
-    const Picture p = ReadBmp(Read(MORVANE_RESOURCES "/About.bmp"));
+    const Picture p = ReadAboutPicture();
     std::set<Rgb> emblem;
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) emblem.insert(p.At(x, y));

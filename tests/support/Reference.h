@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/morvaneunit.h"
+
 namespace morvane::reference {
 
 __extension__ using Int128 = __int128;
@@ -51,8 +53,8 @@ inline std::optional<std::int64_t> ParseEntry(std::string_view text) {
     return static_cast<std::int64_t>(value);
 }
 
-// The largest magnitude the tool converts: beyond it the stored double exceeds 3^39.
-inline constexpr std::uint64_t kLargestConverted = 4052555153018976512ull;
+// The largest magnitude the tool converts (the engine tests hold it to the threshold).
+inline constexpr auto kLargestConverted = static_cast<std::uint64_t>(kLargestMagnitude);
 
 inline constexpr std::int64_t ExactPower(int k) {
     std::int64_t p = 1;

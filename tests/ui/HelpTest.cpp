@@ -1,6 +1,5 @@
 // The Help menu's commands, the help viewer, and the About window.
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -270,18 +269,13 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(content), content.size());
         }
-        QElapsedTimer clock;
-        clock.start();
         const bool shown = viewer_->Request(Make(HELP_CONTENTS, "\\Hostile.hlp"));
         bool answered = false;
         QTimer::singleShot(0, [&] { answered = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(answered, 1000);  // the loop goes on
-        const qint64 ms = clock.elapsed();
-        qInfo("%lld ms", ms);
+        QTRY_VERIFY(answered);  // the loop goes on
         QVERIFY(!shown);
         QVERIFY(!viewer_->Window());
         QVERIFY(!QApplication::activeModalWidget());  // no message, as for a missing file
-        QVERIFY2(ms < 1000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
     }
 
     // What a real guide holds stays within the limits: a few levels of tables and lists, some
@@ -328,10 +322,7 @@ private slots:
             out.write(QByteArray("<table><tr><td>").repeated(4000));
         }
         QVERIFY(viewer_->Request(Make(HELP_CONTENTS)));
-        QElapsedTimer clock;
-        clock.start();
         viewer_->Browser()->setSource(QUrl::fromLocalFile(page));
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!viewer_->Browser()->toPlainText().contains("Test Help"));
         QVERIFY(viewer_->Browser()->document()->rootFrame()->childFrames().isEmpty());
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,14 +20,12 @@ struct ReportSeen {
     bool applicationModal = false;
     Qt::TextFormat format = Qt::AutoText;  // as the box's label lays the text out
     QSize size;
-    qint64 msUntilShown = -1;
 };
 
 // Runs `action`, answering the modal box it opens with OK. Polls for the box with a short
 // timer, every `pollMs`, since the box runs its own loop inside `action`.
 inline ReportSeen AnswerReport(const std::function<void()>& action, int pollMs = 10) {
     ReportSeen seen;
-    QElapsedTimer clock;
     QTimer poll;
     poll.setInterval(pollMs);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -40,14 +37,12 @@ inline ReportSeen AnswerReport(const std::function<void()>& action, int pollMs =
         seen.text = box->text();
         seen.icon = box->icon();
         seen.applicationModal = box->windowModality() == Qt::ApplicationModal;
-        seen.msUntilShown = clock.elapsed();
         seen.size = box->size();
         if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
             seen.format = label->textFormat();
         if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
     });
     poll.start();
-    clock.start();
     action();
     return seen;
 }

@@ -30,7 +30,18 @@ window=$(timeout 20 xdotool search --sync --name '^Morvane Number Cruncher$' | h
 [[ -n $window ]] || { echo "the main window did not appear" >&2; cat "$work/app.log" >&2; exit 1; }
 
 fail() { echo "$1" >&2; exit 1; }
-step() { sleep 0.3; }  # let the program handle what was sent
+# waitFor SECONDS COMMAND...: runs the command until it succeeds, or fails after that long.
+waitFor() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+# Painting cannot be watched from outside: a screenshot alone gives the program a moment.
+settle() { sleep 0.3; }
+visibleWindows() { xdotool search --onlyvisible --class "$appId" 2>/dev/null | wc -l; }
 
 # Docks match the window to its desktop entry by its class.
 xprop -id "$window" WM_CLASS | grep -q "\"$appId\"" || fail "window class: $(xprop -id "$window" WM_CLASS)"
@@ -38,7 +49,7 @@ xprop -id "$window" WM_CLASS | grep -q "\"$appId\"" || fail "window class: $(xpr
 xdotool windowfocus --sync "$window"
 xdotool type --delay 30 '100'
 xdotool key Return
-step
+settle
 
 mkdir -p "$(dirname "$screenshot")"
 import -window "$window" "$screenshot"
@@ -48,21 +59,23 @@ import -window "$window" "$screenshot"
 menu=$(( $(xwininfo -id "$window" | awk '/Height:/ {print $2}') - 390 ))
 xdotool mousemove --window "$window" 120 $(( menu + 150 )) click 1
 xdotool key ctrl+a ctrl+c
-step
 expected=$'100 =\n + 81\n + 27\n - 9\n + 1'
-copied=$(xclip -o -selection clipboard)
-[[ $copied == "$expected" ]] || fail "working list: expected '$expected', copied '$copied'"
+copied() { [[ $(xclip -o -selection clipboard 2>/dev/null) == "$expected" ]]; }
+waitFor 10 copied ||
+  fail "working list: expected '$expected', copied '$(xclip -o -selection clipboard 2>&1)'"
 
 
 # Help > the item at position $1 (1 Web Site, 2 About, 3 Help File), by mouse and keyboard;
-# prints the id of the window named $2 that it opens. A slow machine may not have the menu open
-# in time for the keys, so it tries again, waiting longer.
+# prints the id of the window named $2 that it opens. The keys go once the menu's window shows;
+# a click that opened no menu is tried again.
 choose() {
-  local attempt found
+  local attempt found before
   for attempt in 1 2 3; do
     xdotool windowfocus --sync "$window"
+    before=$(visibleWindows)
     xdotool mousemove --window "$window" 20 $(( menu / 2 )) click 1
-    sleep "0.$(( attempt * 3 ))"
+    menuShown() { (($(visibleWindows) > before)); }
+    waitFor 5 menuShown || continue
     for _ in $(seq "$1"); do xdotool key Down; done
     xdotool key Return
     found=$(timeout 5 xdotool search --sync --onlyvisible --name "$2" 2>/dev/null | head -n 1 || true)
@@ -73,21 +86,21 @@ choose() {
 }
 
 about=$(choose 2 '^About$') || fail "Help > About showed no About window"
-step
+settle
 import -window "$about" "$shots/about-window.png"
 xdotool mousemove --window "$about" 128 300 click 1
-step
-[[ -z $(xdotool search --onlyvisible --name '^About$' || true) ]] || fail "a click on the picture left the About window open"
+aboutGone() { [[ -z $(xdotool search --onlyvisible --name '^About$' || true) ]]; }
+waitFor 10 aboutGone || fail "a click on the picture left the About window open"
 
 help=$(choose 3 '^Morvane Help$') || fail "Help > Help File showed no help"
-step
+settle
 import -window "$help" "$shots/help-window.png"
 
 kill -0 "$app" || fail "the program ended early"
 
 "$(dirname "$0")/close-window.py" "$window" || fail "could not ask the main window to close"
-for _ in $(seq 200); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "closing the main window did not end the program"
+ended() { ! kill -0 "$app" 2>/dev/null; }
+waitFor 20 ended || fail "closing the main window did not end the program"
 status=0
 wait "$app" || status=$?
 app=

@@ -1,11 +1,13 @@
-// What the browser tests share: the site served on 127.0.0.1, Debian's chromium kept off every
-// other address, and the native morvane-solve's records to compare the page with.
+// What the browser tests share: the site served on 127.0.0.1, Debian's chromium or firefox-esr
+// (MORVANE_BROWSER) kept off every other address, and the native morvane-solve's records to
+// compare the page with.
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import { after, before } from 'node:test';
+import { gzipSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 export const webBuild = process.env.MORVANE_WEB_BUILD;
@@ -15,22 +17,33 @@ export const siteDir = join(webBuild, 'site');
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.png': 'image/png', '.svg': 'image/svg+xml', '.ttf': 'font/ttf',
-  '.webmanifest': 'application/manifest+json', '.txt': 'text/plain; charset=utf-8',
+  '.webmanifest': 'application/manifest+json', '.woff2': 'font/woff2', '.txt': 'text/plain; charset=utf-8',
 };
 
-// Serves `dir` on 127.0.0.1 at a free port; `requests` lists every path asked for.
-export async function serve(dir = siteDir) {
+// Serves `dir` on 127.0.0.1 at a free port; `requests` lists every path asked for. `refuse`
+// maps a path to how it is refused: 'missing' (404) or 'dropped' (the connection cut); with
+// `gzip`, every file goes gzipped to a browser that takes it, as a web server would send it.
+export async function serve(dir = siteDir, { refuse = {}, gzip = false } = {}) {
   const requests = [];
   const server = createServer((req, res) => {
     requests.push(req.url);
+    const refusal = refuse[new URL(req.url, 'http://x').pathname];
+    if (refusal === 'dropped') return void req.socket.destroy();
+    if (refusal === 'missing') return void res.writeHead(404).end();
     let path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
     if (path.endsWith('/')) path += 'index.html';
     const file = join(dir, path);
     try {
       if (!file.startsWith(dir) || !statSync(file).isFile()) throw new Error('no file');
-      res.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream',
-                           'Cache-Control': 'no-cache' });
-      res.end(readFileSync(file));
+      const headers = { 'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+                        'Cache-Control': 'no-cache' };
+      let body = readFileSync(file);
+      if (gzip && /\bgzip\b/.test(req.headers['accept-encoding'] ?? '')) {
+        body = gzipSync(body, { level: 9 });
+        Object.assign(headers, { 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' });
+      }
+      res.writeHead(200, headers);
+      res.end(body);
     } catch {
       res.writeHead(404).end();
     }
@@ -45,23 +58,62 @@ export async function serve(dir = siteDir) {
   return { url, requests, close };
 }
 
-export async function launch() {
-  const profile = mkdtempSync(join(tmpdir(), 'morvane-chromium-'));
-  const args = [
-    '--headless=new', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--disable-extensions',
-    '--disable-default-apps', '--no-default-browser-check', '--mute-audio',
-    // Nothing but this machine: no name resolves, and any other connection goes to a port
-    // where nothing listens.
-    '--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1',
-    '--proxy-server=127.0.0.1:9', '--proxy-bypass-list=127.0.0.1',
-    `--user-data-dir=${profile}`,
-  ];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');  // chromium refuses root otherwise
-  const browser = await puppeteer.launch({
-    executablePath: process.env.MORVANE_CHROMIUM ?? '/usr/bin/chromium', headless: true, args,
-    defaultViewport: { width: 800, height: 600 }, userDataDir: profile,
-  });
+export const browserName = process.env.MORVANE_BROWSER ?? 'chromium';
+if (!['chromium', 'firefox'].includes(browserName)) throw new Error(`MORVANE_BROWSER=${browserName}: chromium or firefox`);
+
+// Nothing but this machine: no name resolves, and any other connection goes to a port where
+// nothing listens.
+const chromiumArgs = [
+  '--headless=new', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync', '--disable-extensions',
+  '--disable-default-apps', '--no-default-browser-check', '--mute-audio',
+  '--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1',
+  '--proxy-server=127.0.0.1:9', '--proxy-bypass-list=127.0.0.1',
+];
+const firefoxPrefs = {
+  'network.proxy.type': 1, 'network.proxy.http': '127.0.0.1', 'network.proxy.http_port': 9,
+  'network.proxy.ssl': '127.0.0.1', 'network.proxy.ssl_port': 9,
+  'network.proxy.no_proxies_on': '127.0.0.1', 'network.proxy.allow_hijacking_localhost': false,
+  'network.dns.disablePrefetch': true, 'network.prefetch-next': false,
+  'browser.safebrowsing.malware.enabled': false, 'browser.safebrowsing.phishing.enabled': false,
+  // The tests' scripts write the clipboard that a paste reads, which needs no gesture then.
+  'dom.events.testing.asyncClipboard': true,
+};
+
+// Chromium's sandbox needs root's --no-sandbox, and cannot start where unprivileged user
+// namespaces are off (a chroot, some containers): there it runs without one.
+let chromiumSandbox = process.getuid?.() !== 0;
+
+// `forcedColours` has Firefox draw in forced colours, as Windows' high contrast would.
+export async function launch(name = browserName, { forcedColours = false } = {}) {
+  const profile = mkdtempSync(join(tmpdir(), `morvane-${name}-`));
+  const options = { headless: true, defaultViewport: { width: 800, height: 600 }, userDataDir: profile };
+  let browser;
+  try {
+    if (name === 'firefox') {
+      browser = await puppeteer.launch({
+        ...options, browser: 'firefox',
+        extraPrefsFirefox: { ...firefoxPrefs, ...(forcedColours && { 'browser.display.document_color_use': 2 }) },
+        executablePath: process.env.MORVANE_FIREFOX ?? '/usr/bin/firefox-esr',
+      });
+    } else {
+      const start = () => puppeteer.launch({
+        ...options, executablePath: process.env.MORVANE_CHROMIUM ?? '/usr/bin/chromium',
+        args: [...chromiumArgs, `--user-data-dir=${profile}`, ...(chromiumSandbox ? [] : ['--no-sandbox'])],
+      });
+      try {
+        browser = await start();
+      } catch (e) {
+        if (!chromiumSandbox || !/sandbox/i.test(String(e))) throw e;
+        chromiumSandbox = false;
+        console.error('# chromium has no usable sandbox here: running it with --no-sandbox');
+        browser = await start();
+      }
+    }
+  } catch (e) {
+    rmSync(profile, { recursive: true, force: true });
+    throw e;
+  }
   const close = async () => {
     await browser.close();
     rmSync(profile, { recursive: true, force: true });
@@ -70,7 +122,7 @@ export async function launch() {
 }
 
 // A page that records what the policy refused, what it asked the network for, and its alerts.
-export async function openPage(browser, url) {
+export async function openPage(browser, url, ready = 'true') {
   const page = await browser.newPage();
   const seen = { requests: [], alerts: [], errors: [] };
   page.on('request', (r) => seen.requests.push(r.url()));
@@ -82,21 +134,21 @@ export async function openPage(browser, url) {
                               (e) => window.__violations.push(`${e.violatedDirective} ${e.blockedURI}`));
   });
   await page.goto(url);
-  await page.waitForSelector('html[data-ready="true"]', { timeout: 20000 });
+  await page.waitForSelector(`html[data-ready="${ready}"]`, { timeout: 20000 });
   return { page, seen };
 }
 
-// For a test file on one served page: the server, chromium, the page and what it has seen,
+// For a test file on one served page: the server, the browser, the page and what it has seen,
 // set up before the file's tests and closed after them.
 export function servedPage() {
   const fixture = {};
   before(async () => {
     fixture.server = await serve();
-    fixture.chromium = await launch();
-    Object.assign(fixture, await openPage(fixture.chromium.browser, fixture.server.url));
+    fixture.browser = await launch();
+    Object.assign(fixture, await openPage(fixture.browser.browser, fixture.server.url));
   });
   after(async () => {
-    await fixture.chromium?.close();
+    await fixture.browser?.close();
     await fixture.server?.close();
   });
   return fixture;
@@ -121,6 +173,20 @@ export function readWindow(page) {
     error: document.getElementById('ErrorBox').open
       ? document.getElementById('ErrorBoxText').textContent : null,
   }));
+}
+
+// What axe-core finds on the page as it stands, against WCAG 2.2 A and AA and axe's best
+// practices: one line a rule and element, empty where it finds nothing.
+const axeSource = readFileSync(new URL('./node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
+export async function axeViolations(page) {
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.evaluate(axeSource);
+  return page.evaluate(async () => {
+    const { violations } = await window.axe.run(document, {
+      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21aa', 'wcag22aa', 'best-practice'] },
+      resultTypes: ['violations'],
+    });
+    return violations.flatMap((v) => v.nodes.map((n) => `${v.id} (${v.impact}) ${n.target.join(' ')}: ${n.failureSummary}`));
+  });
 }
 
 export async function closeError(page) {

@@ -1,5 +1,5 @@
-// The web module against the native morvane-solve --json on a generated batch: every record
-// must be byte for byte the same, and the page's SOLVE must show what the record holds.
+// The web module against the native morvane-solve --json on a generated batch: the page's SOLVE
+// must show, entry for entry, the lists, result and error of the native record.
 // Usage: node node-matches-native.mjs ENGINE.js MORVANE-SOLVE [COUNT]
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -78,40 +78,22 @@ const require = createRequire(import.meta.url);
 const createMorvaneEngine = require(enginePath);
 const module = await createMorvaneEngine({ wasmBinary: readFileSync(enginePath.replace(/\.js$/, '.wasm')) });
 
-function convertJson(text) {
-  const size = module.lengthBytesUTF8(text) + 1;
-  const buffer = module._malloc(size);
-  try {
-    module.stringToUTF8(text, buffer, size);
-    return module.UTF8ToString(module._MorvaneConvertJson(buffer, size - 1));
-  } finally {
-    module._free(buffer);
-  }
-}
-
 let differences = 0;
-let pageDifferences = 0;
 const failures = { ok: 0, failed: 0 };
 entries.forEach((text, i) => {
-  const web = convertJson(text);
-  assert.ok(web.endsWith('\n'), 'a record ends its line');
-  if (web.slice(0, -1) !== native[i] && ++differences <= 5) {
-    console.error(`entry ${JSON.stringify(text)}\n  native: ${native[i]}\n  web:    ${web}`);
-  }
-  const record = JSON.parse(web);
+  const record = JSON.parse(native[i]);
   ++failures[record.error === null ? 'ok' : 'failed'];
   // The page's lists are the lines joined by '\n'.
   const expected = { working: record.working.join('\n'), powers: record.powers.join('\n'),
                      result: record.result, error: record.error };
   const page = module.solve(text);
-  if (JSON.stringify(page) !== JSON.stringify(expected) && ++pageDifferences <= 5) {
-    console.error(`entry ${JSON.stringify(text)}\n  record: ${JSON.stringify(expected)}\n` +
+  if (JSON.stringify(page) !== JSON.stringify(expected) && ++differences <= 5) {
+    console.error(`entry ${JSON.stringify(text)}\n  native: ${JSON.stringify(expected)}\n` +
                   `  page:   ${JSON.stringify(page)}`);
   }
 });
-assert.equal(pageDifferences, 0, `the page's SOLVE differs from the record on ${pageDifferences} of ${entries.length} entries`);
-assert.equal(differences, 0, `${differences} of ${entries.length} records differ`);
+assert.equal(differences, 0, `the page's SOLVE differs from morvane-solve on ${differences} of ${entries.length} entries`);
 // The batch must reach both outcomes in strength, or it proves little.
 assert.ok(failures.ok > entries.length / 3 && failures.failed > entries.length / 10,
           `converted ${failures.ok}, refused ${failures.failed}`);
-console.log(`${entries.length} entries: the same records (${failures.ok} converted, ${failures.failed} refused)`);
+console.log(`${entries.length} entries: the same texts (${failures.ok} converted, ${failures.failed} refused)`);

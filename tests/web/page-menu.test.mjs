@@ -1,8 +1,8 @@
 // The Help menu by mouse and keyboard, and the About, Help and Web Site commands.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import { test } from 'node:test';
-import { inflateSync } from 'node:zlib';
+import { fileURLToPath } from 'node:url';
 import { servedPage, siteDir, solve } from './harness.mjs';
 
 const f = servedPage();
@@ -37,6 +37,14 @@ test('the menu by keyboard: F10 or Alt, the arrows, Enter, Escape and F1', async
     [['F10', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter'], { help: true, menuOpen: false }],
     [['F10', 'ArrowDown', 'F1'], { help: true, menuOpen: false }],
     [['F1'], { help: false, about: false }],  // F1 with the menu closed shows nothing
+    [['F10', 'ArrowDown', 'End'], { focus: 'HelpFile1', menuOpen: true }],
+    [['F10', 'ArrowUp', 'Home'], { focus: 'WebSite1', menuOpen: true }],
+    [['F10', 'Home'], { focus: 'About1', menuOpen: false }],
+    [['F10', 'ArrowDown', 'ArrowDown', 'ArrowRight'], { focus: 'WebSite1', menuOpen: true }],
+    [['F10', 'ArrowUp', 'ArrowLeft'], { focus: 'WebSite1', menuOpen: true }],
+    [['F10', 'ArrowDown', 'h'], { focus: 'HelpFile1', menuOpen: true }],
+    [['F10', 'ArrowDown', 'A'], { focus: 'About2', menuOpen: true }],
+    [['F10', 'ArrowDown', 'x'], { focus: 'WebSite1', menuOpen: true }],
   ];
   for (const [keys, want] of cases) {
     await reset();
@@ -92,31 +100,19 @@ test('About shows the picture beside the page, which a click on it closes', asyn
 });
 
 test('the picture is the About bitmap, pixel for pixel', () => {
-  // Decodes both files: the PNG's palette indices and colours against the BMP's.
-  const bmp = readFileSync(new URL('../../resources/About.bmp', import.meta.url));
-  const png = readFileSync(`${siteDir}/about.png`);
-  const chunks = {};
-  for (let at = 8; at < png.length;) {
-    const size = png.readUInt32BE(at);
-    const kind = png.toString('latin1', at + 4, at + 8);
-    chunks[kind] = Buffer.concat([chunks[kind] ?? Buffer.alloc(0), png.subarray(at + 8, at + 8 + size)]);
-    at += 12 + size;
-  }
-  const [width, height] = [chunks.IHDR.readUInt32BE(0), chunks.IHDR.readUInt32BE(4)];
-  assert.deepEqual([width, height, chunks.IHDR[8], chunks.IHDR[9]], [256, 333, 8, 3]);
-  const rows = inflateSync(chunks.IDAT);
-  const pixels = bmp.readUInt32LE(10);
-  const paletteAt = 14 + bmp.readUInt32LE(14);
+  // Both files decoded by ImageMagick, to 8-bit RGB.
+  const rgb = (file) => {
+    const [width, height] = execFileSync('identify', ['-format', '%w %h', file], { encoding: 'utf8' })
+      .split(' ').map(Number);
+    return { width, height, pixels: execFileSync('convert', [file, '-depth', '8', 'rgb:-']) };
+  };
+  const bmp = rgb(fileURLToPath(new URL('../../resources/About.bmp', import.meta.url)));
+  const png = rgb(`${siteDir}/about.png`);
+  assert.deepEqual([png.width, png.height], [bmp.width, bmp.height]);
+  assert.equal(png.pixels.length, 3 * bmp.width * bmp.height);
   let differ = 0;
-  for (let y = 0; y < height; ++y) {
-    assert.equal(rows[y * (width + 1)], 0, 'rows are stored unfiltered');
-    for (let x = 0; x < width; ++x) {
-      const fromPng = chunks.PLTE.subarray(3 * rows[y * (width + 1) + 1 + x]).subarray(0, 3);
-      const index = bmp[pixels + (height - 1 - y) * width + x];  // bottom-up rows, 256 wide
-      const fromBmp = Buffer.from([bmp[paletteAt + 4 * index + 2], bmp[paletteAt + 4 * index + 1],
-                                   bmp[paletteAt + 4 * index]]);
-      if (!fromPng.equals(fromBmp)) ++differ;
-    }
+  for (let at = 0; at < bmp.pixels.length; at += 3) {
+    if (!bmp.pixels.subarray(at, at + 3).equals(png.pixels.subarray(at, at + 3))) ++differ;
   }
   assert.equal(differ, 0, `${differ} pixels differ: the build makes about.png from resources/About.bmp`);
 });
@@ -125,6 +121,17 @@ test('Help File shows the guide, and its contents links jump within it', async (
   await f.page.click('#About1');
   await f.page.click('#HelpFile1');
   assert.equal(await f.page.$eval('#HelpText h1', (h) => h.textContent), 'Morvane Number Cruncher');
+  // The page's copy promises no keys the page lacks, and its headings are in the bold face.
+  const guide = await f.page.$eval('#HelpText', (h) => h.textContent.replace(/\s+/g, ' '));
+  assert.doesNotMatch(guide, /Back and Forward|Alt\+Left|Ctrl\+W/);
+  assert.match(guide, /Escape, or the Close button at its top right, closes this help\./);
+  assert.match(guide, /Click the picture, or press Escape, to close it\./);
+  const bold = await f.page.evaluate(async () => {
+    await document.fonts.ready;
+    return document.fonts.check('bold 13px "Morvane Sans"') &&
+      [...document.fonts].some((face) => face.family.includes('Morvane Sans') && ['bold', '700'].includes(face.weight) && face.status === 'loaded');
+  });
+  assert.ok(bold, 'the bold face is loaded for the guide');
   const links = await f.page.$$eval('#HelpText a[href^="#"]', (a) => a.map((l) => l.getAttribute('href')));
   assert.ok(links.length >= 5, 'the guide has its contents');
   for (const href of [links.at(-1), links[1]]) {
@@ -148,7 +155,9 @@ test('Help File shows the guide, and its contents links jump within it', async (
 test('Web Site opens the home page in a new tab', async () => {
   const home = await f.page.$eval('body', (b) => b.dataset.homePage);
   assert.match(home, /^https?:\/\//);
-  const opened = f.chromium.browser.waitForTarget((t) => t.url() === home, { timeout: 10000 });
+  // Firefox shows its error page for the address, which nothing here serves.
+  const asked = (url) => url === home || (url.startsWith('about:neterror') && new URL(url).searchParams.get('u') === home);
+  const opened = f.browser.browser.waitForTarget((t) => asked(t.url()), { timeout: 10000 });
   await f.page.click('#About1');
   await f.page.click('#WebSite1');
   const target = await opened;
@@ -157,6 +166,7 @@ test('Web Site opens the home page in a new tab', async () => {
 });
 
 test('nothing went beyond 127.0.0.1 from the page', () => {
-  assert.deepEqual(f.seen.requests.filter((url) => !url.startsWith(f.server.url)), []);
+  const outside = (url) => !url.startsWith(f.server.url) && !url.startsWith('data:');
+  assert.deepEqual(f.seen.requests.filter(outside), []);
   assert.deepEqual(f.seen.errors, []);
 });

@@ -1,7 +1,8 @@
-// The page's SOLVE command in chromium, against what the native morvane-solve writes.
+// The page's SOLVE command, against what the native morvane-solve writes.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
-import { closeError, nativeWindow, readWindow, servedPage, solve } from './harness.mjs';
+import { browserName, closeError, nativeWindow, readWindow, servedPage, solve } from './harness.mjs';
 
 const f = servedPage();
 
@@ -56,13 +57,18 @@ test('Enter runs SOLVE in the entry, the result and on SOLVE; not in a list or w
   }
 });
 
-test('the entry holds 19 characters, typed or pasted', async () => {
-  const context = f.chromium.browser.defaultBrowserContext();
-  await context.overridePermissions(f.server.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+test('the entry holds 19 characters typed', async () => {
   await f.page.$eval('#Edit1', (e) => { e.value = ''; });
   await f.page.focus('#Edit1');
   await f.page.keyboard.type('-9999999999999999999');
   assert.equal(await f.page.$eval('#Edit1', (e) => e.value), '-999999999999999999');
+});
+
+test('the entry holds 19 characters pasted', async () => {
+  if (browserName === 'chromium') {  // Firefox is let by a preference, at launch
+    const context = f.browser.browser.defaultBrowserContext();
+    await context.overridePermissions(f.server.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  }
 
   for (const [text, field] of [['12345678901234567890123', '1234567890123456789'],
                                ['<img src=x onerror=alert(1)>', '<img src=x onerror=']]) {
@@ -91,13 +97,16 @@ test('a hostile entry is shown as typed in the error box, and the focus comes ba
 });
 
 test('no character of an entry reorders the error sentence around it', async () => {
-  // A right-to-left override, and an entry that tries to end an isolate early.
-  const withoutIsolates = (text) => text.replace(/[\u2066-\u2069]/g, '');
-  for (const entry of ['\u202E12a', '\u2069\u202E12a', '\u061C1\u202B2']) {
+  // The window's table: what its box shows between the quotes, an isolate round the entry with
+  // the entry's own balanced. The page's <bdi> is that outer isolate.
+  const rows = JSON.parse(readFileSync(new URL('../support/bidi-entries.json', import.meta.url)));
+  assert.ok(rows.length > 0);
+  for (const { name, entry, isolated } of rows) {
     const shown = await solve(f.page, entry);
-    // The isolates that balance the entry's own are invisible and belong to the box.
-    assert.equal(withoutIsolates(shown.error),
-      withoutIsolates(`'${entry}' is not a valid integer value.`));
+    assert.equal(shown.error, `'${isolated.slice(1, -1)}' is not a valid integer value.`, name);
+    assert.deepEqual(await f.page.$eval('#ErrorBoxText', (e) =>
+      [...e.querySelectorAll('*')].map((c) => [c.tagName, c.textContent])),
+    [['BDI', isolated.slice(1, -1)]], name);
     // The sentence reads left to right: its first word stands left of its last.
     const [first, last] = await f.page.$eval('#ErrorBoxText', (e) => {
       const leftOf = (word) => {
@@ -120,7 +129,7 @@ test('no character of an entry reorders the error sentence around it', async () 
 });
 
 test('the page asks nothing of any other address, and the policy refused nothing', async () => {
-  assert.deepEqual(f.seen.requests.filter((url) => !url.startsWith(f.server.url)), []);
+  assert.deepEqual(f.seen.requests.filter((url) => !url.startsWith(f.server.url) && !url.startsWith('data:')), []);
   assert.deepEqual(await f.page.evaluate(() => window.__violations), []);
   assert.deepEqual(f.seen.errors, []);
 });
@@ -134,7 +143,11 @@ test('the policy lets no inline handler or outside script run', async () => {
     const script = document.createElement('script');
     script.textContent = '__ran.push(2)';
     document.body.append(script);
-    await new Promise((done) => setTimeout(done, 200));
+    // Each is refused, or runs, when it would run: the script on insertion, the handler once
+    // the image fails.
+    while (window.__violations.length + window.__ran.length < 2) {
+      await new Promise(requestAnimationFrame);
+    }
     document.getElementById('probe').remove();
     script.remove();
     return window.__ran;
@@ -144,15 +157,19 @@ test('the policy lets no inline handler or outside script run', async () => {
   assert.ok(refused.some((v) => v.startsWith('script-src')), `refused: ${refused}`);
 });
 
-test('the focus starts in the entry and Tab goes round as in the window', async () => {
-  await f.page.reload();
-  await f.page.waitForSelector('html[data-ready="true"]');
-  const order = [await f.page.evaluate(() => document.activeElement.id)];
-  for (let i = 0; i < 4; ++i) {
-    await f.page.keyboard.press('Tab');
-    order.push(await f.page.evaluate(() => document.activeElement.id));
+test('the focus starts in the entry and Tab goes round as in the window, at any width', async () => {
+  for (const width of [1280, 375]) {
+    await f.page.setViewport({ width, height: 700 });
+    await f.page.reload();
+    await f.page.waitForSelector('html[data-ready="true"]');
+    const order = [await f.page.evaluate(() => document.activeElement.id)];
+    for (let i = 0; i < 4; ++i) {
+      await f.page.keyboard.press('Tab');
+      order.push(await f.page.evaluate(() => document.activeElement.id));
+    }
+    assert.deepEqual(order, ['Edit1', 'Memo1', 'SolveButton', 'Memo2', 'Edit2'], `${width} px`);
   }
-  assert.deepEqual(order, ['Edit1', 'Memo1', 'SolveButton', 'Memo2', 'Edit2']);
+  await f.page.setViewport({ width: 800, height: 600 });
 });
 
 test('after SOLVE each list shows its last line', async () => {

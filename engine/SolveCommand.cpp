@@ -1,0 +1,23 @@
+#include "engine/SolveCommand.h"
+
+#include "engine/Errors.h"
+#include "engine/morvaneunit.h"
+
+namespace morvane {
+
+SolveReport RunSolveCommand(std::string_view entry) {
+    SolveReport report;
+    if (entry.empty()) return report;
+    try {
+        Solve();
+    } catch (const EConvertError& e) {
+        report = {SolveReport::Refusal::NotANumber, ReportText(e.Message())};
+    } catch (const EInvalidOp& e) {
+        report = {SolveReport::Refusal::BeyondLargest, ReportText(e.Message())};
+    } catch (const Exception& e) {
+        report = {SolveReport::Refusal::Other, ReportText(e.Message())};
+    }
+    return report;
+}
+
+}  // namespace morvane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace morvane {
+
+// How a SOLVE command ended, and the error report's text when it failed.
+struct SolveReport {
+    enum class Refusal { None, NotANumber, BeyondLargest, Other };
+    Refusal refusal = Refusal::None;
+    std::string error;
+    bool failed() const { return refusal != Refusal::None; }
+};
+
+// The SOLVE command of the windows held in memory (the command-line tool's and the page's) on
+// `entry`, which Form1 holds: nothing for an empty entry, otherwise Solve, with what it raised
+// as the error report would show it. The window's SolveButtonClick works on its own widgets.
+SolveReport RunSolveCommand(std::string_view entry);
+
+}  // namespace morvane
