@@ -111,4 +111,4 @@ print("| --- | --- | --- | --- | --- | --- |")
 for name, value, ratio, spread, target, met in rows:
     print(f"| {name} | {value} | {ratio} | {spread} | {target} | {'' if met is None else 'yes' if met else 'NO'} |")
 missed = [name for name, *_, met in rows if met is False]
-print(f"\n{'Every target met.' if not missed else 'Targets missed: ' + '; '.join(missed)}")
+print(f"\n{'Every target of this table met.' if not missed else 'Targets missed: ' + '; '.join(missed)}")
