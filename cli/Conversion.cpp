@@ -169,11 +169,11 @@ Conversion ConvertDigitsOnly(std::string entry, const DigitSet& set) {
     return c;
 }
 
-Conversion TooLong(std::size_t number) {
+Conversion TooLong(std::size_t number, std::size_t longest) {
     Conversion c;
     c.entryWithheld = true;
-    c.error = "entry " + std::to_string(number) + " is longer than " +
-              std::to_string(kMaxEntryLength) + " characters";
+    c.error = "entry " + std::to_string(number) + " is longer than " + std::to_string(longest) +
+              " characters";
     c.errorQuotesEntry = true;
     return c;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/LineReader.h"
 #include "engine/morvaneunit.h"
 
 namespace morvane::cli {
@@ -101,7 +102,7 @@ std::optional<TernaryNumber> ReadTernary(std::string_view entry, const DigitSet&
 Conversion ConvertFromTernary(std::string entry, const DigitSet& set = {});
 
 // An entry refused for its length; `number` is its line or argument number.
-Conversion TooLong(std::size_t number);
+Conversion TooLong(std::size_t number, std::size_t longest = kMaxEntryLength);
 
 // The significant digits of a 40-digit result ("0" for zero), spelled in `set`.
 std::string SignificantDigits(const std::string& result, const DigitSet& set = {});

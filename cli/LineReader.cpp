@@ -8,19 +8,21 @@
 
 namespace morvane::cli {
 
-LineReader LineReader::FromDescriptor(int fd) {
-    return LineReader([fd](char* buffer, std::size_t size) -> ssize_t {
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, size);
-            if (got >= 0) return got;
-            if (errno == EINTR) continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK) return got;
-            // A descriptor left non-blocking by whoever opened it: wait until it has more.
-            pollfd readable{fd, POLLIN, 0};
-            while (::poll(&readable, 1, -1) < 0)
-                if (errno != EINTR) return -1;
-        }
-    });
+LineReader LineReader::FromDescriptor(int fd, std::size_t maxLength) {
+    return LineReader(
+        [fd](char* buffer, std::size_t size) -> ssize_t {
+            for (;;) {
+                const ssize_t got = ::read(fd, buffer, size);
+                if (got >= 0) return got;
+                if (errno == EINTR) continue;
+                if (errno != EAGAIN && errno != EWOULDBLOCK) return got;
+                // A descriptor left non-blocking by whoever opened it: wait until it has more.
+                pollfd readable{fd, POLLIN, 0};
+                while (::poll(&readable, 1, -1) < 0)
+                    if (errno != EINTR) return -1;
+            }
+        },
+        maxLength);
 }
 
 bool LineReader::Fill() {
@@ -59,7 +61,7 @@ LineReader::Status LineReader::Next(std::string& line) {
             newline ? static_cast<std::size_t>(newline - start) : end_ - begin_;
         // One byte beyond the limit is kept, for the '\r' a "\r\n" ending may put there.
         if (!tooLong) {
-            if (line.size() + count <= kMaxEntryLength + 1)
+            if (line.size() + count <= maxLength_ + 1)
                 line.append(start, count);
             else
                 tooLong = true;
@@ -72,7 +74,7 @@ LineReader::Status LineReader::Next(std::string& line) {
         }
     }
     ++lineNumber_;
-    if (tooLong || line.size() > kMaxEntryLength) {
+    if (tooLong || line.size() > maxLength_) {
         line.clear();
         return Status::TooLong;
     }

@@ -15,7 +15,7 @@ bool LooksLikeOption(std::string_view arg) {
     return arg.size() >= 2 && arg[0] == '-' && (arg[1] == '-' || IsLetter(arg[1]));
 }
 
-enum class Name { Json, Digits, FromTernary, Symbols, Help, Version };
+enum class Name { Json, Digits, FromTernary, Symbols, AnySize, Width, Calc, Help, Version };
 
 struct LongOption {
     std::string_view name;
@@ -28,6 +28,9 @@ constexpr LongOption kLongOptions[] = {
     {"digits", Name::Digits, false},
     {"from-ternary", Name::FromTernary, false},
     {"symbols", Name::Symbols, true},
+    {"any-size", Name::AnySize, false},
+    {"width", Name::Width, true},
+    {"calc", Name::Calc, false},
     {"help", Name::Help, false},
     {"version", Name::Version, false},
 };
@@ -70,7 +73,23 @@ const LongOption* FindLongOption(std::string_view name, std::string& error) {
     return nullptr;
 }
 
+// A --width: a whole number of places from 1 to the longest entry.
+std::optional<std::size_t> ReadWidth(std::string_view text) {
+    std::size_t width = 0;
+    if (text.empty() || text.size() > 7) return std::nullopt;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        width = width * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (width == 0 || width > kAnySizeMaxLength * 2) return std::nullopt;
+    return width;
+}
+
 }  // namespace
+
+std::size_t Options::MaxEntryLength() const {
+    return anySize || calc ? kAnySizeMaxLength : kMaxEntryLength;
+}
 
 ParsedOptions ParseOptions(int argc, const char* const argv[]) {
     ParsedOptions parsed;
@@ -129,6 +148,21 @@ ParsedOptions ParseOptions(int argc, const char* const argv[]) {
                     o.symbols = *set;
                     break;
                 }
+                case Name::AnySize:
+                    o.anySize = true;
+                    break;
+                case Name::Calc:
+                    o.calc = true;
+                    break;
+                case Name::Width: {
+                    const std::optional<std::size_t> width = ReadWidth(*value);
+                    if (!width)
+                        return fail("invalid width " + Quoted(*value) +
+                                    " (a whole number from 1 to " +
+                                    std::to_string(kAnySizeMaxLength * 2) + ")");
+                    o.width = *width;
+                    break;
+                }
                 case Name::Help:
                     parsed.action = Action::Usage;
                     return parsed;
@@ -140,11 +174,18 @@ ParsedOptions ParseOptions(int argc, const char* const argv[]) {
         }
         Entry entry;
         entry.argumentNumber = static_cast<std::size_t>(i);
-        if (arg.size() > kMaxEntryLength)
-            entry.tooLong = true;
-        else
-            entry.text = arg;
+        entry.text = arg;
         o.entries.push_back(std::move(entry));
+    }
+    if (o.calc && o.fromTernary) return fail("--calc and --from-ternary cannot be used together");
+    if (o.width != 0 && o.fromTernary && o.format == Format::Digits)
+        return fail("--width counts balanced-ternary digits, not --from-ternary --digits' values");
+    // Options may follow the entries, and --any-size takes longer ones.
+    for (Entry& entry : o.entries) {
+        if (entry.text.size() > o.MaxEntryLength()) {
+            entry.tooLong = true;
+            std::string().swap(entry.text);
+        }
     }
     return parsed;
 }

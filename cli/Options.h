@@ -26,15 +26,24 @@ inline constexpr std::string_view kUsage =
     "  --symbols=SET   the digits for +1, 0 and -1, in output and in --from-ternary\n"
     "                  entries: +0- (the default), 10T, 10i or 10Z; t and z are\n"
     "                  read as T and Z\n"
+    "  --any-size      convert entries of any size exactly, up to 4000000 characters\n"
+    "                  (also with --from-ternary); what the window converts comes\n"
+    "                  out as it does without the option\n"
+    "  --width=N       print exactly N balanced-ternary digits (--digits, JSON\n"
+    "                  digits), padded with zeros; a longer value is an error\n"
+    "  --calc          read each entry as an expression and show each operation:\n"
+    "                  + - * / % ^ and ( ), on decimal, $hex, 0xhex and 0t+-0\n"
+    "                  (balanced ternary in the set's digits); / and % round down\n"
     "  -h, --help      show this help and exit\n"
     "  --version       show the version and exit\n"
     "  --              treat every later argument as an entry\n"
     "\n"
     "A long option may be shortened to any prefix that names only it (--js).\n"
-    "Hexadecimal is read as a 64-bit bit pattern: $FFFFFFFFFFFFFFFF is -1. The\n"
-    "largest magnitude converted is 4052555153018976512. Arguments such as -5, -$10\n"
-    "and -0x1F are entries; digits that begin with \"--\" come after \"--\". An entry\n"
-    "may be at most 4096 characters long.\n"
+    "Hexadecimal is read as a 64-bit bit pattern: $FFFFFFFFFFFFFFFF is -1 (with\n"
+    "--any-size, longer hexadecimal is a magnitude). The largest magnitude converted\n"
+    "without --any-size is 4052555153018976512. Arguments such as -5, -$10 and -0x1F\n"
+    "are entries; digits that begin with \"--\" come after \"--\". An entry may be at\n"
+    "most 4096 characters long, 4000000 with --any-size or --calc.\n"
     "\n"
     "Exit status: 0 if every conversion succeeded, 1 if any failed, 2 for a usage\n"
     "error or trouble reading or writing.\n";
@@ -73,7 +82,12 @@ struct Options {
     Format format = Format::Human;
     bool fromTernary = false;
     DigitSet symbols;
+    bool anySize = false;
+    bool calc = false;      // implies anySize
+    std::size_t width = 0;  // 0 for none
     std::vector<Entry> entries;
+    // The longest entry taken.
+    std::size_t MaxEntryLength() const;
 };
 
 enum class Action { Convert, Usage, Version, UsageError };

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/BigConversion.h"
+#include "cli/Calc.h"
 #include "cli/Conversion.h"
 #include "cli/LineReader.h"
 #include "cli/Options.h"
@@ -42,7 +44,12 @@ Conversion Failed(std::string entry, std::string error) {
 class Batch {
 public:
     explicit Batch(const Options& options) : options_(options) {
+        show_.format = options.format;
+        show_.set = options.symbols;
+        show_.width = options.width;
+        show_.fromTernary = options.fromTernary;
         // Each table is built only for the mode that reads it.
+        if (options.width != 0) return;
         if (options.fromTernary)
             ternary_.emplace(options.symbols);
         else if (options.format == Format::Digits)
@@ -52,6 +59,15 @@ public:
     // Converts one entry and shows it; false once standard output has failed. The entry's
     // text may be taken, leaving `entry` empty.
     bool Run(std::string& entry) {
+        if (options_.calc || options_.anySize) {
+            std::optional<bool> shown;
+            try {
+                shown = RunAnySize(entry);
+            } catch (const std::bad_alloc&) {
+                return Show(Failed(std::move(entry), "out of memory"));
+            }
+            if (shown) return *shown;
+        }
         if (RunDirect(entry)) return out_.FlushIfFull();
         Conversion c;
         try {
@@ -67,18 +83,51 @@ public:
         } catch (...) {
             c = Failed(std::move(entry), "unknown error");
         }
+        ApplyWidth(c, options_.width, options_.symbols);
         return Show(c);
     }
 
-    bool RunTooLong(std::size_t number) { return Show(TooLong(number)); }
+    bool RunTooLong(std::size_t number) { return Show(TooLong(number, options_.MaxEntryLength())); }
 
     bool anyFailed() const { return anyFailed_; }
     Sink& out() { return out_; }
 
 private:
+    // The ways of --calc and --any-size, streamed as they go: whether the output still
+    // works, or nothing for an entry that the window's conversion gives as it stands.
+    std::optional<bool> RunAnySize(const std::string& entry) {
+        std::optional<std::string> failure;
+        bool ok = true;
+        bool quotesEntry = true;
+        if (options_.calc) {
+            ok = WriteCalculation(out_, show_, entry, first_, failure);
+            quotesEntry = failure && failure->starts_with("'");
+        } else if (options_.fromTernary) {
+            const std::optional<std::string> digits =
+                ReadTernaryBeyondWindow(entry, options_.symbols);
+            if (!digits) return std::nullopt;
+            ok = WriteBigConversion(out_, show_, entry, BalancedValue(*digits), *digits, first_,
+                                    failure);
+        } else {
+            const std::optional<mpz_class> value = ReadBeyondWindow(entry);
+            if (!value) return std::nullopt;
+            ok = WriteBigConversion(out_, show_, entry, *value, BalancedDigits(*value), first_,
+                                    failure);
+        }
+        if (!ok) return false;
+        if (!failure) return true;
+        anyFailed_ = true;
+        if (!out_.Flush()) return false;
+        Conversion c = Failed(entry, *failure);
+        c.errorQuotesEntry = quotesEntry;
+        WriteError(FailureLine(c));
+        return true;
+    }
+
     // Shows an entry that converts without building its Conversion, where the format allows;
     // false, with nothing shown, for any other.
     bool RunDirect(const std::string& entry) {
+        if (options_.width != 0) return false;  // ApplyWidth reshapes the Conversion
         const DigitSet& set = options_.symbols;
         std::string& buffer = out_.Buffer();
         if (!options_.fromTernary) {
@@ -129,6 +178,7 @@ private:
     }
 
     const Options& options_;
+    BigShow show_;
     std::optional<BalancedTernaryWriter> digits_;
     std::optional<TernaryReader> ternary_;
     Sink out_{STDOUT_FILENO};
@@ -149,7 +199,7 @@ int RunBatch(const Options& options) {
             if (!ok) return writeFailed();
         }
     } else {
-        LineReader reader = LineReader::FromDescriptor(STDIN_FILENO);
+        LineReader reader = LineReader::FromDescriptor(STDIN_FILENO, options.MaxEntryLength());
         std::string line;
         for (;;) {
             const LineReader::Status status = reader.Next(line);

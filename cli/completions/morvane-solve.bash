@@ -12,14 +12,19 @@ _morvane_solve() {
     COMPREPLY=($(compgen -W "$sets" -- "$cur"))
     return
   fi
+  # --width takes a number, which nothing completes.
+  if [[ $prev == --width || ($prev == = && ${COMP_WORDS[COMP_CWORD-2]} == --width) ]]; then
+    return
+  fi
   local word
   for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
     [[ $word == -- ]] && return  # entries only
   done
   if [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W '--json --digits --from-ternary --symbols= --help --version --' \
-      -- "$cur"))
-    [[ ${COMPREPLY[*]} == --symbols= ]] && compopt -o nospace 2>/dev/null
+    COMPREPLY=($(compgen -W '--json --digits --from-ternary --symbols= --any-size --width=
+      --calc --help --version --' -- "$cur"))
+    [[ ${COMPREPLY[*]} == --symbols= || ${COMPREPLY[*]} == --width= ]] &&
+      compopt -o nospace 2>/dev/null
   fi
 }
 complete -F _morvane_solve morvane-solve

@@ -41,7 +41,7 @@ struct Outcome {
 
 // Where the program's standard output goes.
 // SlowPipe: a non-blocking pipe whose reader starts late, so that writes meet a full pipe.
-enum class Stdout { File, Full, Closed, BrokenPipe, SlowPipe };
+enum class Stdout { File, Full, Closed, BrokenPipe, SlowPipe, Discarded };
 
 struct ToolRun {
     std::vector<std::string> arguments;
@@ -106,6 +106,9 @@ Outcome RunTool(const ToolRun& run) {
                 break;
             case Stdout::Full:
                 ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
+                break;
+            case Stdout::Discarded:
+                ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
                 break;
             case Stdout::Closed:
                 ::close(STDOUT_FILENO);
@@ -495,6 +498,7 @@ TEST(Cli, HelpAndVersion) {
         EXPECT_EQ(help.out.rfind("Usage: morvane-solve", 0), 0u) << option;
         for (const char* mentioned :
              {"--json", "--digits", "--from-ternary", "--symbols=SET", "10T, 10i or 10Z",
+              "--any-size", "4000000 characters", "--width=N", "--calc", "0t+-0", "round down",
               "--version", "Exit status: 0", "1 if any failed", "2 for a usage"})
             EXPECT_NE(help.out.find(mentioned), std::string::npos) << mentioned;
         for (const std::string& line : Lines(help.out))
@@ -564,6 +568,34 @@ TEST(Cli, MemoryAndOutputStayBoundedWhateverTheInput) {
     const long limitKb = 16 * 1024;
     const long measuredKb = kAddressSanitizer ? o.maxRssKb - baseline.maxRssKb : o.maxRssKb;
     EXPECT_LT(measuredKb, limitKb) << "peak RSS " << o.maxRssKb << " kB";
+}
+
+// The working of a 10,000-digit entry is 140 MB of text, written as it is made: memory holds
+// one line of it at a time.
+TEST(Cli, AnySizeWorkingStreamsInBoundedMemory) {
+    const Outcome baseline = RunTool({"--any-size"}, "1\n");
+    for (const char* format : {"--json", "--symbols=10T"}) {
+        const Outcome o = RunTool(
+            ToolRun{{"--any-size", format}, std::string(10000, '7'), {}, Stdout::Discarded});
+        EXPECT_EQ(o.status, 0) << o.err;
+        const long measuredKb = kAddressSanitizer ? o.maxRssKb - baseline.maxRssKb : o.maxRssKb;
+        EXPECT_LT(measuredKb, 16 * 1024) << format << ": peak RSS " << o.maxRssKb << " kB";
+    }
+}
+
+// Expressions that would take the machine's memory or years are refused at once, in little
+// memory: the value's size is known before it is computed.
+TEST(Cli, HostileExpressionsAreRefusedInBoundedMemory) {
+    const Outcome baseline = RunTool({"--calc"}, "1\n");
+    for (const std::string& expression :
+         {std::string("3^3^3^3^3"), std::string("(10^999999)^999999"),
+          std::string(10000, '(') + "1" + std::string(10000, ')'), std::string("(2^9000000)^2")}) {
+        const Outcome o = RunTool({"--calc"}, expression + "\n");
+        EXPECT_EQ(o.status, 1) << expression.substr(0, 30);
+        EXPECT_EQ(o.out, "") << expression.substr(0, 30);
+        const long measuredKb = kAddressSanitizer ? o.maxRssKb - baseline.maxRssKb : o.maxRssKb;
+        EXPECT_LT(measuredKb, 16 * 1024) << expression.substr(0, 30) << ": peak RSS " << o.maxRssKb;
+    }
 }
 
 // Entries of every bit length up to the largest converted, either sign, and the edges of the

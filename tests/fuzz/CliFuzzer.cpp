@@ -1,9 +1,12 @@
 // Any bytes as morvane-solve's standard input: the line reader splits them as the rule says,
 // in reads of any size, and every JSON record is one line of valid JSON that nlohmann-json
-// parses back to the conversion's own texts.
+// parses back to the conversion's own texts. Each line is also read as --any-size and --calc
+// read it: a value's digits give the value back, and its record is valid JSON that holds them.
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/BigConversion.h"
+#include "cli/Calc.h"
 #include "cli/Conversion.h"
 #include "cli/LineReader.h"
 #include "cli/Output.h"
@@ -125,9 +130,6 @@ std::vector<ExpectedLine> SplitLines(std::string_view input) {
 // The lines of a forward input that go through the whole conversion; the rest go the other way.
 constexpr std::size_t kForwardLines = 8;
 
-const std::array<morvane::cli::DigitSet, 4> kSets{
-    {{'+', '0', '-'}, {'1', '0', 'T'}, {'1', '0', 'i'}, {'1', '0', 'Z'}}};
-
 // The batch writes a valid entry of the other way straight from its digits: the same bytes as
 // the conversion's own, in each format, and none for an entry it refuses.
 void CheckDirectFromTernary(const std::string& line, const morvane::cli::DigitSet& set,
@@ -150,6 +152,66 @@ void CheckDirectFromTernary(const std::string& line, const morvane::cli::DigitSe
     direct.clear();
     AppendDecimalLine(direct, number->value);
     Check(direct == *c.result + "\n");
+}
+
+// What a Sink wrote, read back from the memory file behind it and cleared.
+std::string Written(int fd) {
+    std::string text;
+    char block[1 << 16];
+    Check(::lseek(fd, 0, SEEK_SET) == 0);
+    for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;)
+        text.append(block, static_cast<std::size_t>(got));
+    Check(::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0);
+    return text;
+}
+
+// The --any-size and --calc readings of a line, and the record of a value beyond the window.
+void CheckAnySize(const std::string& line, bool fromTernary) {
+    using namespace morvane::cli;
+    static const int fd = ::memfd_create("cli-fuzzer", 0);
+    Check(fd >= 0);
+    std::optional<mpz_class> value;
+    std::string digits;
+    if (fromTernary) {
+        if (const std::optional<std::string> read = ReadTernaryBeyondWindow(line, {})) {
+            digits = *read;
+            value = BalancedValue(digits);
+            Check(BalancedDigits(*value) == digits);
+        }
+    } else if ((value = ReadBeyondWindow(line))) {
+        Check(line.size() > kMaxEntryLength || !WithinWindow(*value));
+        digits = BalancedDigits(*value);
+        Check(BalancedValue(digits) == *value);
+    }
+    if (value && digits.size() < 200) {  // the working grows as the square of the digits
+        Check(digits == "0" || digits[0] != '0');
+        Sink out(fd);
+        BigShow show;
+        show.format = Format::Json;
+        show.fromTernary = fromTernary;
+        bool first = true;
+        std::optional<std::string> failure;
+        Check(WriteBigConversion(out, show, line, *value, digits, first, failure) && out.Flush());
+        const std::string json = Written(fd);
+        Check(!json.empty() && json.back() == '\n' && json.find('\n') == json.size() - 1);
+        const auto record = nlohmann::ordered_json::parse(json);
+        Check(record["digits"] == digits && !failure);
+        Check(record["result"] == (fromTernary ? value->get_str(10)
+                                   : digits.size() < 40
+                                       ? std::string(40 - digits.size(), '0') + digits
+                                       : digits));
+        const auto nonzero = static_cast<std::size_t>(
+            std::count_if(digits.begin(), digits.end(), [](char d) { return d != '0'; }));
+        Check(record["working"].size() == 1 + std::max<std::size_t>(nonzero, 1));
+    }
+    std::size_t steps = 0;
+    const Calculation c =
+        Calculate(line, {}, [&](char, const mpz_class*, const mpz_class&, const mpz_class& result) {
+            Check(mpz_sizeinbase(result.get_mpz_t(), 2) <= kMaxValueBits);
+            return ++steps <= kMaxCalcOperations;
+        });
+    Check(!c.stopped);
+    Check(c.value.has_value() != !c.error.empty());
 }
 
 }  // namespace
@@ -187,7 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(line == expected[index].text);
             // The engine is the other target's business: a few of its conversions per input
             // keep this one fast.
-            const DigitSet& set = kSets[index % kSets.size()];
+            const DigitSet& set = kDigitSets[index % kDigitSets.size()];
             const bool forward = !fromTernary && index < kForwardLines;
             c = forward ? Convert(line, set) : ConvertFromTernary(line, set);
             if (forward) {
@@ -201,6 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string json;
         AppendJson(json, c);
         CheckRecord(json, c);
+        if (status == LineReader::Status::Line) CheckAnySize(line, fromTernary);
         ++index;
     }
     Check(index == expected.size());

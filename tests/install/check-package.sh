@@ -38,6 +38,8 @@ for program in Morvane morvane-solve; do
   grep -q ' __stack_chk_fail@' <<<"$symbols" || fail "$program: no stack protector"
   grep -q 'NEEDED.*libstdc++' <<<"$dynamic" || fail "$program: the C++ runtime is linked in"
 done
+grep -q 'NEEDED.*libgmp' <<<"$(readelf -d "$bin/morvane-solve")" || fail "morvane-solve: GMP is linked in"
+dpkg-deb -f "$first" Depends | grep -q libgmp10 || fail "the package does not depend on libgmp10"
 # Neither program has a call whose checked form applies, so fortify shows in the commands only.
 commands=$build/compile_commands.json
 [[ $(grep -c '"command"' "$commands") -gt 0 ]] || fail "no compile commands in $commands"

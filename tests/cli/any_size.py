@@ -1,0 +1,306 @@
+"""morvane-solve --any-size, --from-ternary --any-size, --width and --calc against Python's own
+integers, an oracle that shares no code with the program.
+Usage: any_size.py MORVANE_SOLVE"""
+
+import json
+import os
+import random
+import subprocess
+import sys
+import time
+import unittest
+
+sys.set_int_max_str_digits(0)
+SOLVE = sys.argv.pop(1)
+LARGEST = 4052555153018976512
+SETS = {"+0-": "+0-", "10T": "10T", "10i": "10i", "10Z": "10Z"}
+
+
+def run(args, stdin=""):
+    result = subprocess.run([SOLVE, *args], input=stdin.encode(), capture_output=True)
+    return result.returncode, result.stdout.decode(), result.stderr.decode()
+
+
+def balanced(n):
+    """Balanced-ternary digits of n, most significant first, by Python's divmod."""
+    if n == 0:
+        return "0"
+    out = []
+    while n:
+        n, r = divmod(n, 3)
+        if r == 2:
+            n += 1
+        out.append("0+-"[r])
+    return "".join(reversed(out))
+
+
+def value(digits, symbols="+0-"):
+    plus, zero, minus = symbols
+    v = 0
+    for c in digits:
+        v = 3 * v + {plus: 1, zero: 0, minus: -1}[c.upper() if c.upper() in (plus, minus) else c]
+    return v
+
+
+def spelled(digits, symbols):
+    return digits.translate(str.maketrans("+0-", symbols))
+
+
+def working(header, n, from_ternary=False):
+    """The two lists, as the window writes them."""
+    d = balanced(n)
+    rows = [(header + " =", header + " =")]
+    if n == 0:
+        rows.append(("0", "???"))
+    for i, c in enumerate(d):
+        k = len(d) - 1 - i
+        if c != "0":
+            rows.append((f" {c} {3 ** k}", f" {c} 3^{k}"))
+    return rows
+
+
+def human(header, n, from_ternary=False):
+    rows = working(header, n)
+    width = max(len(w) for w, _ in rows)
+    lines = [w + " " * (width - len(w) + 4) + p for w, p in rows]
+    d = balanced(n)
+    result = str(n) if from_ternary else "???" if n == 0 else d.rjust(40, "0")
+    return "\n".join(lines) + "\nResult: " + result + "\n"
+
+
+def entries_beyond():
+    """(entry text, its value): the window's edge, 64 and more bits, far beyond, each form."""
+    table = [(str(LARGEST + 1), LARGEST + 1), (str(-LARGEST - 1), -LARGEST - 1),
+             (str(2 ** 63 - 1), 2 ** 63 - 1), (str(-2 ** 63), -2 ** 63), (str(2 ** 63), 2 ** 63),
+             (str(2 ** 64 + 1), 2 ** 64 + 1), (str((3 ** 40 - 1) // 2), (3 ** 40 - 1) // 2),
+             (str((3 ** 40 - 1) // 2 + 1), (3 ** 40 - 1) // 2 + 1), (str(-(3 ** 40 - 1) // 2), -(3 ** 40 - 1) // 2),
+             ("$8000000000000000", -2 ** 63), ("-$8000000000000000", -2 ** 63),
+             ("0x7FFFFFFFFFFFFFFF", 2 ** 63 - 1), ("$10000000000000000", 2 ** 64),
+             ("-0X1" + "f" * 40, -int("1" + "f" * 40, 16)), ("   +" + "9" * 30, int("9" * 30)),
+             ("-" + "0" * 5000 + "7", -7), ("0" * 5000, 0), (" " * 5000 + "12", 12)]
+    rng = random.Random(27)
+    for digits in (20, 21, 25, 40, 100, 300):
+        for _ in range(8):
+            n = rng.randrange(10 ** (digits - 1), 10 ** digits)
+            n = -n if rng.random() < 0.5 else n
+            table.append((str(n), n))
+            if rng.random() < 0.3:
+                table.append((("-" if n < 0 else "") + "$" + format(abs(n), "X"), n if abs(n) >= 2 ** 64 else None))
+    return [(e, v) for e, v in table if v is not None]
+
+
+class AnySize(unittest.TestCase):
+    def test_beyond_the_window_every_form_matches_python(self):
+        entries = entries_beyond()
+        stdin = "".join(e + "\n" for e, _ in entries)
+        for symbols in SETS:
+            status, out, err = run(["--any-size", "--json", "--symbols=" + symbols], stdin)
+            self.assertEqual((status, err), (0, ""))
+            records = [json.loads(line) for line in out.splitlines()]
+            self.assertEqual(len(records), len(entries))
+            for (entry, n), record in zip(entries, records):
+                with self.subTest(entry=entry[:40], symbols=symbols):
+                    d = balanced(n)
+                    rows = working(entry, n)
+                    self.assertEqual(record["entry"], entry)
+                    self.assertEqual(record["working"], [w for w, _ in rows])
+                    self.assertEqual(record["powers"], [p for _, p in rows])
+                    self.assertEqual(record["result"], "???" if n == 0 else d.rjust(40, "0"))
+                    self.assertEqual(record["digits"], spelled(d, symbols))
+                    self.assertIsNone(record["error"])
+            status, out, _ = run(["--any-size", "--digits", "--symbols=" + symbols], stdin)
+            self.assertEqual(out, "".join(spelled(balanced(n), symbols) + "\n" for _, n in entries))
+        status, out, _ = run(["--any-size"], stdin)
+        self.assertEqual(out, "\n".join(human(e, n) for e, n in entries))
+
+    def test_far_beyond_the_digits_match_python(self):
+        rng = random.Random(2027)
+        entries = [10 ** 10000, -(10 ** 10000) + 1, 3 ** 20000, -(3 ** 20000 - 1) // 2]
+        entries += [rng.randrange(10 ** (k - 1), 10 ** k) * rng.choice((-1, 1)) for k in (1000, 5000, 40000)]
+        status, out, err = run(["--any-size", "--digits"], "".join(f"{n}\n" for n in entries))
+        self.assertEqual((status, err), (0, ""))
+        for n, line in zip(entries, out.splitlines()):
+            self.assertEqual(line, balanced(n), f"{str(n)[:30]}... ({len(str(n))} digits)")
+
+    def test_the_window_range_gives_the_same_bytes(self):
+        rng = random.Random(1)
+        entries = ["0", "-0", "+5", "  17", "$FFFFFFFFFFFFFFFF", "-$1F", "0x10", "12a", "", " ", "-",
+                   str(LARGEST), str(-LARGEST), str(LARGEST - 1), "9007199254740993",
+                   "$0000000000000000001", "1 ", "\x1b[31m", "-4052555153018976512"]
+        for _ in range(6000):
+            bits = rng.randint(1, 62)
+            n = min(rng.getrandbits(bits), LARGEST) * rng.choice((-1, 1))
+            form = rng.random()
+            entries.append(str(n) if form < 0.7 else ("-" if n < 0 else "") + rng.choice(("$", "0x")) +
+                           format(abs(n), "x" if form < 0.85 else "X"))
+        stdin = "".join(e + "\n" for e in entries)
+        for options in ([], ["--json"], ["--digits"], ["--json", "--symbols=10T"], ["--digits", "--symbols=10i"],
+                        ["--symbols=10Z"], ["--digits", "--width=45"], ["--json", "--width=20"]):
+            with self.subTest(options=options):
+                self.assertEqual(run(options, stdin), run(["--any-size", *options], stdin))
+        ternary = ["+-0", "0" * 40, "+" * 40, "???", "1T", "+-x", ""]
+        stdin = "".join(e + "\n" for e in ternary)
+        for options in (["--from-ternary"], ["--from-ternary", "--json"], ["--from-ternary", "--digits"]):
+            with self.subTest(options=options):
+                self.assertEqual(run(options, stdin)[1:], run(["--any-size", *options], stdin)[1:])
+
+    def test_from_ternary_reads_any_length(self):
+        rng = random.Random(3)
+        cases = []
+        for length in (41, 42, 100, 1000, 30000):
+            for symbols in ("+0-", "10T"):
+                digits = "".join(rng.choice(symbols) for _ in range(length))
+                cases.append((symbols, digits.lower() if symbols == "10T" and length == 100 else digits))
+        for symbols, digits in cases:
+            with self.subTest(symbols=symbols, length=len(digits)):
+                n = value(digits, symbols)
+                status, out, err = run(["--any-size", "--from-ternary", "--digits", "--symbols=" + symbols], digits)
+                self.assertEqual((status, out, err), (0, f"{n}\n", ""))
+                if len(digits) <= 100:
+                    status, out, _ = run(["--any-size", "--from-ternary", "--json", "--symbols=" + symbols], digits)
+                    record = json.loads(out)
+                    self.assertEqual(record["result"], str(n))
+                    self.assertEqual(record["digits"], spelled(balanced(n), symbols))
+                    self.assertEqual(record["working"][1:], [w for w, _ in working(digits, n)[1:]])
+                    status, out, _ = run(["--any-size", "--from-ternary", "--symbols=" + symbols], digits)
+                    self.assertEqual(out, human(digits, n, from_ternary=True))
+        status, _, err = run(["--any-size", "--from-ternary"], "+" * 41 + "x\n")
+        self.assertEqual((status, err), (1, "morvane-solve: '" + "+" * 41 + "x' is not a valid balanced-ternary number.\n"))
+
+    def test_round_trips_at_any_size(self):
+        # Texts, never Python integers: Python turns a million digits into an int in quadratic time.
+        rng = random.Random(4)
+        texts = [rng.choice(("", "-")) + str(rng.randint(1, 9)) + "".join(rng.choices("0123456789", k=k - 1))
+                 for k in (20, 500, 100000, 1000000)]
+        stdin = "".join(t + "\n" for t in texts)
+        for symbols in ("+0-", "10T"):
+            status, digits, err = run(["--any-size", "--digits", "--symbols=" + symbols], stdin)
+            self.assertEqual((status, err), (0, ""))
+            status, back, err = run(["--any-size", "--from-ternary", "--digits", "--symbols=" + symbols], digits)
+            self.assertEqual((status, err), (0, ""))
+            self.assertTrue(back == stdin, f"{symbols}: {len(back)} bytes back for {len(stdin)}")
+
+    def test_the_cap_is_named_and_the_batch_goes_on(self):
+        status, out, err = run(["--any-size", "--digits"], "9" * 4000001 + "\n5\n")
+        self.assertEqual((status, out, err), (1, "\n+--\n", "morvane-solve: entry 1 is longer than 4000000 characters\n"))
+
+    def test_width(self):
+        cases = [(["--digits", "--width=5"], "100\n-1\n", 0, "++-0+\n0000-\n", ""),
+                 (["--digits", "--width=4", "--symbols=10T"], "100\n2\n", 1, "\n001T\n",
+                  "morvane-solve: '100' needs 5 digits, more than --width=4\n"),
+                 (["--any-size", "--digits", "--width=41"], f"{LARGEST + 1}\n", 0, "0" + balanced(LARGEST + 1) + "\n", ""),
+                 (["--any-size", "--digits", "--width=40"], f"{3 ** 45}\n", 1, "\n",
+                  f"morvane-solve: '{3 ** 45}' needs 46 digits, more than --width=40\n"),
+                 (["--from-ternary", "--json", "--width=3"], "+\n", 0,
+                  '{"entry": "+", "working": ["+ =", " + 1"], "powers": ["+ =", " + 3^0"], "result": "1", '
+                  '"digits": "00+", "error": null}\n', ""),
+                 (["--width=0"], "", 2, "", "morvane-solve: invalid width '0' (a whole number from 1 to 8000000)\n"
+                  "Try 'morvane-solve --help'.\n"),
+                 (["--from-ternary", "--digits", "--width=3"], "", 2, "",
+                  "morvane-solve: --width counts balanced-ternary digits, not --from-ternary --digits' values\n"
+                  "Try 'morvane-solve --help'.\n")]
+        for args, stdin, *wanted in cases:
+            with self.subTest(args=args):
+                self.assertEqual(list(run(args, stdin)), wanted)
+
+
+def expression(rng, depth):
+    """A random expression in morvane-solve's syntax and in Python's, of about the same value."""
+    if depth == 0 or rng.random() < 0.25:
+        n = rng.randrange(0, 10 ** rng.choice((1, 3, 30)))
+        form = rng.random()
+        if form < 0.15:
+            return f"${n:X}", str(n)
+        if form < 0.3:
+            return f"0t{balanced(n)}", str(n)
+        return str(n), str(n)
+    kind = rng.random()
+    if kind < 0.1:
+        a, pa = expression(rng, depth - 1)
+        return f"-{a}", f"-{pa}"
+    if kind < 0.2:
+        a, pa = expression(rng, depth - 1)
+        e = rng.randrange(0, 6)
+        return f"({a})^{e}", f"({pa})**{e}"
+    a, pa = expression(rng, depth - 1)
+    b, pb = expression(rng, depth - 1)
+    op = rng.choice("+-*/%")
+    py = "//" if op == "/" else op
+    if rng.random() < 0.5:
+        return f"({a} {op} {b})", f"({pa} {py} {pb})"
+    return f"{a} {op} {b}", f"{pa} {py} {pb}"
+
+
+class Calc(unittest.TestCase):
+    def test_random_expressions_match_python(self):
+        rng = random.Random(5)
+        cases = []
+        while len(cases) < 1500:
+            ours, py = expression(rng, rng.randint(1, 5))
+            try:
+                wanted = eval(py)
+            except ZeroDivisionError:
+                wanted = None
+            cases.append((ours, wanted))
+        stdin = "".join(e + "\n" for e, _ in cases)
+        status, out, _ = run(["--calc", "--json"], stdin)
+        records = [json.loads(line) for line in out.splitlines()]
+        self.assertEqual(len(records), len(cases))
+        ops = {"+": lambda a, b: a + b, "-": lambda a, b: a - b, "*": lambda a, b: a * b,
+               "/": lambda a, b: a // b, "%": lambda a, b: a % b, "^": lambda a, b: a ** b}
+        for (entry, wanted), record in zip(cases, records):
+            with self.subTest(entry=entry):
+                if wanted is None:
+                    self.assertIsNone(record["value"])
+                    self.assertTrue(record["error"].startswith("division by zero at character"), record["error"])
+                    continue
+                self.assertEqual(record["value"], str(wanted))
+                self.assertEqual(value(record["digits"]), wanted)
+                for step in record["operations"]:
+                    operands = [int(x) for x in step["operands"]]
+                    got = -operands[0] if len(operands) == 1 else ops[step["operator"]](*operands)
+                    self.assertEqual(int(step["result"]), got, step)
+        self.assertEqual(status, 1 if any(w is None for _, w in cases) else 0)
+
+    def test_rosetta_and_the_working_of_a_calculation(self):
+        status, out, err = run(["--calc", "0t+-0++0+ * (-436 - 0t+-++-)"])
+        self.assertEqual((status, err), (0, ""))
+        steps = "-++-0-- - +-++- = -+0-++0    -436 - 65 = -501\n" \
+                "+-0++0+ * -+0-++0 = ----0+--0++0    523 * -501 = -262023\n"
+        self.assertEqual(out, steps + human("-262023", -262023))
+        status, out, _ = run(["--calc", "--digits", "--symbols=10T"], "0t1T01101 * (-436 - 0t1T11T)\n1/0\n5\n")
+        self.assertEqual((status, out), (1, "TTTT01TT0110\n\n1TT\n"))
+        # Beyond the window's range the value's conversion is the --any-size one.
+        status, out, _ = run(["--calc", "-(3^41 - 1)"])
+        n = -(3 ** 41 - 1)
+        self.assertEqual(out.splitlines()[3:], human(str(n), n).splitlines())
+
+    def test_hostile_expressions_are_refused_at_once(self):
+        cases = {"3^3^3^3^3": "the '^' at character 4 would give a value of 2^16000000 or more",
+                 "(10^999999)^999999": "the '^' at character 12 would give a value of 2^16000000 or more",
+                 "(" * 10000 + "1" + ")" * 10000: "nested more than 100 deep at character 101",
+                 "-" * 10000 + "1": "nested more than 100 deep at character 101",
+                 "2^" * 5000 + "2": "nested more than 100 deep at character 202",
+                 "+".join(["1"] * 20000): "more than 10000 operations",
+                 "2^16000000": "the '^' at character 2 would give a value of 2^16000000 or more",
+                 "(2^9000000)*(2^9000000)": "the '*' at character 12 would give a value of 2^16000000 or more",
+                 "1/0": "division by zero at character 2", "5%(3-3)": "division by zero at character 2",
+                 "2^-1": "negative exponent at character 2", "1+": "the expression ends too soon",
+                 "(1": "the '(' at character 1 is never closed", "0t": "the expression ends too soon",
+                 "1 2": "unexpected '2' at character 3", "0t+-x": "unexpected 'x' at character 5"}
+        for entry, message in cases.items():
+            with self.subTest(entry=entry[:30]):
+                start = time.perf_counter()
+                process = subprocess.Popen([SOLVE, "--calc", "--json"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                           stderr=subprocess.DEVNULL)
+                out, _ = process.communicate(entry.encode() + b"\n")
+                elapsed = time.perf_counter() - start
+                record = json.loads(out)
+                self.assertEqual(record["error"], message)
+                self.assertIsNone(record["value"])
+                self.assertEqual(process.returncode, 1)
+                self.assertLess(elapsed, 0.1, "refused too slowly")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=1)
