@@ -53,8 +53,8 @@ std::string Quoted(std::string_view text) {
 }
 
 // The long option that `name` spells out or begins, as getopt_long reads one; otherwise the
-// usage error says why not.
-const LongOption* FindLongOption(std::string_view name, std::string& error) {
+// usage error says why not, quoting the whole argument `arg` when no option matches.
+const LongOption* FindLongOption(std::string_view name, std::string_view arg, std::string& error) {
     const LongOption* found = nullptr;
     int matches = 0;
     std::string candidates;
@@ -67,9 +67,9 @@ const LongOption* FindLongOption(std::string_view name, std::string& error) {
         }
     }
     if (matches == 1) return found;
-    const std::string shown = Quoted("--" + std::string(name));
-    error = matches == 0 ? "unknown option " + shown
-                         : "option " + shown + " is ambiguous; possibilities:" + candidates;
+    error = matches == 0 ? "unknown option " + Quoted(arg)
+                         : "option " + Quoted("--" + std::string(name)) +
+                               " is ambiguous; possibilities:" + candidates;
     return nullptr;
 }
 
@@ -116,7 +116,7 @@ ParsedOptions ParseOptions(int argc, const char* const argv[]) {
             const std::string_view body = arg.substr(2);
             const std::size_t equals = body.find('=');
             std::string error;
-            const LongOption* option = FindLongOption(body.substr(0, equals), error);
+            const LongOption* option = FindLongOption(body.substr(0, equals), arg, error);
             if (!option) return fail(error);
             const std::string full = "--" + std::string(option->name);
             std::optional<std::string_view> value;
@@ -173,7 +173,7 @@ ParsedOptions ParseOptions(int argc, const char* const argv[]) {
             continue;
         }
         Entry entry;
-        entry.argumentNumber = static_cast<std::size_t>(i);
+        entry.number = o.entries.size() + 1;
         entry.text = arg;
         o.entries.push_back(std::move(entry));
     }

@@ -74,8 +74,8 @@ static_assert(NamesEveryDigitSet(kUsage), "the usage names every digit set");
 
 struct Entry {
     std::string text;
-    std::size_t argumentNumber = 0;
-    bool tooLong = false;  // refused without being kept
+    std::size_t number = 0;  // its place among the entries, from 1
+    bool tooLong = false;    // refused without being kept
 };
 
 struct Options {

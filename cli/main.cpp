@@ -195,7 +195,7 @@ int RunBatch(const Options& options) {
     if (!options.entries.empty()) {
         for (const Entry& e : options.entries) {
             std::string text = e.text;
-            const bool ok = e.tooLong ? batch.RunTooLong(e.argumentNumber) : batch.Run(text);
+            const bool ok = e.tooLong ? batch.RunTooLong(e.number) : batch.Run(text);
             if (!ok) return writeFailed();
         }
     } else {

@@ -7,8 +7,11 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <utility>
 
 #include "engine/Errors.h"
+#include "platform/Accessibility.h"
 #include "platform/PngIcon.h"
 
 #ifndef MORVANE_APP_ID
@@ -59,9 +62,9 @@ void DisplayFailureReport::Done() {
 
 namespace {
 
-// The platform's look, with the application's two departures: hints come up after 500 ms of
-// rest over a control, and the menu bar's extension arrow (which every menu bar asks for as it
-// is made, though one menu never needs it) is read without guessing.
+// The platform's look, with the application's departures: hints come up after 500 ms of rest
+// over a control, the menu bar's extension arrow (which every menu bar asks for as it is made,
+// though one menu never needs it) is read without guessing, and each standard icon is made once.
 class ApplicationStyle : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
@@ -70,15 +73,28 @@ public:
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 
+    // A new icon decodes its pictures anew, and the pixmap cache keeps each size and mode it is
+    // drawn in under the new pictures' keys, which no later icon ever asks for. The error box,
+    // made for each report, would so leave its OK button's pixmaps behind every time: so every
+    // widget that asks for a standard icon shares the one made first.
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
                        const QWidget* widget) const override {
         const bool leftToRight = !widget || widget->layoutDirection() == Qt::LeftToRight;
-        if (icon != SP_ToolBarHorizontalExtensionButton || !leftToRight)
-            return QProxyStyle::standardIcon(icon, option, widget);
-        return PngIcon(
-            QStringLiteral(":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1.png"),
-            {8, 16, 32});
+        QIcon& shared = icons_[{icon, leftToRight}];
+        if (shared.isNull()) {
+            if (icon == SP_ToolBarHorizontalExtensionButton && leftToRight)
+                shared =
+                    PngIcon(QStringLiteral(
+                                ":/qt-project.org/styles/commonstyle/images/toolbar-ext-h-%1.png"),
+                            {8, 16, 32});
+            else
+                shared = QProxyStyle::standardIcon(icon, option, widget);
+        }
+        return shared;
     }
+
+private:
+    mutable std::map<std::pair<StandardPixmap, bool>, QIcon> icons_;  // by icon and direction
 };
 
 // The text a message quotes ('...', the entry as typed) as a bidirectional isolate, so that
@@ -130,6 +146,7 @@ TApplication::TApplication(const char* programName)
     Q_INIT_RESOURCE(morvane);  // the pictures live in a static library
     Application = this;
     setStyle(new morvane::platform::ApplicationStyle);  // the application takes ownership
+    InstallAccessibleInterfaces();
     // The desktop matches the windows to their entry and icon by the application id; on X11
     // the window class is the application name.
     setApplicationName(QStringLiteral(MORVANE_APP_ID));

@@ -1,25 +1,37 @@
 #include "platform/HelpViewer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/Shell.h"
 
 #ifndef MORVANE_DATA_DIR
 #define MORVANE_DATA_DIR ""
@@ -35,6 +47,10 @@ namespace {
 constexpr qint64 kMostGuideBytes = 64 * 1024;
 constexpr std::size_t kMostGuideDepth = 16;
 constexpr int kMostGuideElements = 2048;
+// Pictures: a file of at most 2 MiB, and at most 8 million decoded pixels (32 MB) a page,
+// counted across its pictures, each counted once.
+constexpr qint64 kMostPictureBytes = 2 * 1024 * 1024;
+constexpr qint64 kMostPagePixels = 8 * 1000 * 1000;
 
 bool IsVoidElement(std::string_view name) {
     static constexpr std::array<std::string_view, 14> kVoid{
@@ -136,40 +152,165 @@ bool WithinGuideLimits(std::string_view html) {
     return true;
 }
 
-// The guide at `path` as the browser is to be given it, or nothing when the file cannot be
-// read or is no guide: empty, beyond the limits, not UTF-8 text, or not HTML.
-std::optional<QByteArray> ReadGuide(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMostGuideBytes) return std::nullopt;
-    const QByteArray bytes = file.read(kMostGuideBytes + 1);  // a file that grows meanwhile
-    if (bytes.isEmpty() || bytes.size() > kMostGuideBytes || bytes.contains('\0'))
-        return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    if (utf8.hasError() || !text.trimmed().startsWith(QLatin1Char('<'))) return std::nullopt;
-    if (!WithinGuideLimits(std::string_view(bytes.constData(), bytes.size()))) return std::nullopt;
+// The bytes of the regular file at `path`, if it holds at most `cap` of them. It is opened
+// without blocking, so a FIFO or a device is refused rather than waited on, and read no further
+// than one byte past the cap, whatever its size said when it was opened.
+std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 cap) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    std::optional<QByteArray> bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= cap) {
+        QByteArray read(static_cast<qsizetype>(cap + 1), Qt::Uninitialized);
+        qsizetype got = 0;
+        while (got < read.size()) {
+            const ssize_t n = ::read(fd, read.data() + got, static_cast<size_t>(read.size() - got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += n;
+        }
+        if (got <= cap) {
+            read.truncate(got);
+            bytes = std::move(read);
+        }
+    }
+    ::close(fd);
     return bytes;
 }
 
-// A browser that reads every page through ReadGuide, links included: a page that is no guide
-// shows nothing, rather than being handed to Qt's layout.
+// The guide at `path` as the browser is to be given it, or nothing when the file cannot be
+// read or is no guide: empty, beyond the limits, not UTF-8 text, or not HTML.
+std::optional<QByteArray> ReadGuide(const QString& path) {
+    std::optional<QByteArray> bytes = ReadRegularFile(path, kMostGuideBytes);
+    if (!bytes || bytes->isEmpty() || bytes->contains('\0')) return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(*bytes);
+    if (utf8.hasError() || !text.trimmed().startsWith(QLatin1Char('<'))) return std::nullopt;
+    if (!WithinGuideLimits(std::string_view(bytes->constData(), bytes->size())))
+        return std::nullopt;
+    return bytes;
+}
+
+// What a refused resource is answered with: no data, which the document takes as it stands
+// instead of reading the file itself.
+QVariant Refused() { return QVariant(QByteArray()); }
+
+// A browser confined to the guide: it shows only pages of the guide's folder that pass
+// ReadGuide, whatever they are named, and loads only the pictures and style sheets of that
+// folder, each within its limits. A page or resource beyond them is treated as missing.
 class GuideBrowser final : public QTextBrowser {
 public:
     using QTextBrowser::QTextBrowser;
 
-    QVariant loadResource(int type, const QUrl& name) override {
-        if (type != QTextDocument::HtmlResource || !name.isLocalFile())
-            return QTextBrowser::loadResource(type, name);
-        const std::optional<QByteArray> guide = ReadGuide(name.toLocalFile());
-        return guide ? QVariant(*guide) : QVariant();
+    void SetFolder(const QString& folder) { folder_ = QDir::cleanPath(folder); }
+
+    // The file of the guide's folder that `name` names, if it names one.
+    std::optional<QString> OwnFile(const QUrl& name) const {
+        const QUrl url = name.isRelative() ? source().resolved(name) : name;
+        if (!url.isLocalFile() || folder_.isEmpty()) return std::nullopt;
+        const QString path = QDir::cleanPath(url.toLocalFile());
+        if (!path.startsWith(folder_ + QLatin1Char('/'))) return std::nullopt;
+        return path;
     }
+
+    // Whether `url` is a page of the guide this browser would show.
+    bool IsShowablePage(const QUrl& url) const {
+        const std::optional<QString> path = OwnFile(url);
+        return path && ReadGuide(*path);
+    }
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        const std::optional<QString> path = OwnFile(name);
+        if (!path) return Refused();
+        switch (type) {
+            case QTextDocument::HtmlResource:
+            case QTextDocument::MarkdownResource: {
+                const std::optional<QByteArray> page = ReadGuide(*path);
+                return page ? QVariant(*page) : Refused();
+            }
+            case QTextDocument::StyleSheetResource: {
+                const std::optional<QByteArray> sheet = ReadRegularFile(*path, kMostGuideBytes);
+                return sheet && !sheet->contains('\0') ? QVariant(*sheet) : Refused();
+            }
+            case QTextDocument::ImageResource:
+                return Picture(*path);
+            default:
+                return Refused();
+        }
+    }
+
+protected:
+    // Tab and Shift+Tab move between the links, selecting each: a screen reader hears which.
+    bool focusNextPrevChild(bool next) override {
+        const bool moved = QTextBrowser::focusNextPrevChild(next);
+        const QTextCursor selected = textCursor();
+        QTextCursor first(document());
+        first.setPosition(selected.selectionStart() + 1);
+        const bool onLink = selected.hasSelection() && first.charFormat().isAnchor();
+        setAccessibleDescription(onLink ? tr("Link: %1").arg(selected.selectedText().trimmed())
+                                        : QString());
+        return moved;
+    }
+
+    // Every page is read as HTML, whatever its name says, and a page that cannot be shown
+    // leaves the browser where it was.
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType /*type*/) override {
+        const QUrl page = name.adjusted(QUrl::RemoveFragment);
+        if (page != source().adjusted(QUrl::RemoveFragment)) {
+            if (!IsShowablePage(page)) return;
+            pictures_.clear();
+            pixelsLeft_ = kMostPagePixels;
+        }
+        QTextBrowser::doSetSource(name, QTextDocument::HtmlResource);
+    }
+
+private:
+    // A picture of the folder, decoded once however many times the page shows it (with or
+    // without a query after its name), and only while the page's pixels stay within budget:
+    // its size is read from its header before anything is decoded.
+    QVariant Picture(const QString& path) {
+        if (const auto known = pictures_.find(path); known != pictures_.end()) return known->second;
+        QVariant picture = Refused();
+        if (std::optional<QByteArray> bytes = ReadRegularFile(path, kMostPictureBytes)) {
+            QBuffer buffer(&*bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer);
+            const QSize size = reader.size();
+            const qint64 pixels = qint64(size.width()) * size.height();
+            if (size.isValid() && pixels > 0 && pixels <= pixelsLeft_) {
+                QImage image = reader.read();
+                if (!image.isNull()) {
+                    pixelsLeft_ -= pixels;
+                    picture = QPixmap::fromImage(std::move(image));
+                }
+            }
+        }
+        pictures_.emplace(path, picture);
+        return picture;
+    }
+
+    QString folder_;
+    std::map<QString, QVariant> pictures_;  // those of the page shown, by file
+    qint64 pixelsLeft_ = kMostPagePixels;
 };
 
 // Lays out a help window as a desktop help viewer does: Back and Forward above the text,
-// with their usual keys; Escape and Ctrl+W close it.
-QTextBrowser* MakeHelpWindow(QWidget* window) {
+// with their usual keys; Escape and Ctrl+W close it. A link goes to a page or anchor of the
+// guide, or, for the web and mail, to the desktop; any other address is ignored.
+GuideBrowser* MakeHelpWindow(QWidget* window, const TTextHelpViewer::LinkOpener& openOutside) {
     auto* browser = new GuideBrowser(window);
-    browser->setOpenExternalLinks(true);
+    browser->setOpenLinks(false);
+    QObject::connect(browser, &QTextBrowser::anchorClicked, browser,
+                     [browser, &openOutside](const QUrl& link) {
+                         const QString scheme = link.scheme().toLower();
+                         if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                             scheme == QLatin1String("mailto")) {
+                             if (link.isValid()) openOutside(link);
+                             return;
+                         }
+                         if (browser->OwnFile(link)) browser->setSource(link);
+                     });
     auto* bar = new QToolBar(window);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QAction* back = bar->addAction(window->style()->standardIcon(QStyle::SP_ArrowBack),
@@ -198,7 +339,11 @@ QTextBrowser* MakeHelpWindow(QWidget* window) {
 
 }  // namespace
 
-TTextHelpViewer::TTextHelpViewer(QStringList folders) : folders_(std::move(folders)) {}
+TTextHelpViewer::TTextHelpViewer(QStringList folders)
+    : folders_(std::move(folders)), openOutside_([](const QUrl& link) {
+          TDesktopShell().Execute(nullptr, QStringLiteral("open"),
+                                  link.toString(QUrl::FullyEncoded));
+      }) {}
 
 TTextHelpViewer::~TTextHelpViewer() { delete window_.data(); }
 
@@ -224,18 +369,29 @@ bool TTextHelpViewer::Show(const HelpRequest& request) {
     const QString path = Resolve(request.helpFile);
     // The browser says nothing when it cannot show a file: it is read here first, so that a
     // file that cannot be read, or is no guide, fails the request as a missing one does.
-    if (path.isEmpty() || !ReadGuide(path)) return false;
+    const std::optional<QByteArray> guide = path.isEmpty() ? std::nullopt : ReadGuide(path);
+    if (!guide) return false;
     if (!window_) {
         // Owned by the requesting window, so that it goes when that window does.
         window_ = new QWidget(request.owner, Qt::Window);
-        browser_ = MakeHelpWindow(window_);
+        browser_ = MakeHelpWindow(window_, openOutside_);
     }
-    if (path != shownPath_) {
-        browser_->setSearchPaths({QFileInfo(path).absolutePath()});
+    // The guide as it is now on disk: a guide replaced since it was shown (an upgrade) is
+    // shown anew, as is the guide after a visit to another of its pages.
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (path != shownPath_ || *guide != shownGuide_ ||
+        browser_->source().adjusted(QUrl::RemoveFragment) != url) {
+        auto* browser = static_cast<GuideBrowser*>(browser_.data());
+        browser->SetFolder(QFileInfo(path).absolutePath());
+        browser->setSearchPaths({QFileInfo(path).absolutePath()});
         // As a source, not as text, so that Back and Forward have somewhere to return to.
-        browser_->setSource(QUrl::fromLocalFile(path), QTextDocument::HtmlResource);
-        browser_->clearHistory();
+        if (browser->source().adjusted(QUrl::RemoveFragment) == url)
+            browser->reload();
+        else
+            browser->setSource(url, QTextDocument::HtmlResource);
+        browser->clearHistory();
         shownPath_ = path;
+        shownGuide_ = *guide;
         window_->setWindowTitle(browser_->documentTitle());  // a window title is never markup
     }
     window_->show();

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTextBrowser>
+#include <QUrl>
+#include <functional>
 #include <memory>
 class QWidget;
 
@@ -39,6 +41,10 @@ public:
 
     bool Request(const HelpRequest& request) override;
 
+    // Where the guide's links to the web and to mail go: to the desktop, unless replaced.
+    using LinkOpener = std::function<void(const QUrl&)>;
+    void SetLinkOpener(LinkOpener opener) { openOutside_ = std::move(opener); }
+
     // The folders beside the program and the installed data folder.
     static QStringList DefaultFolders();
     // The help window, once shown, and the browser in it.
@@ -52,6 +58,8 @@ private:
 
     QStringList folders_;
     QString shownPath_;
+    QByteArray shownGuide_;
+    LinkOpener openOutside_;
     QPointer<QWidget> window_;
     QPointer<QTextBrowser> browser_;
 };

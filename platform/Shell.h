@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 
 class QWidget;
 
@@ -12,8 +13,15 @@ public:
     virtual bool Execute(QWidget* owner, const QString& verb, const QString& target) = 0;
 };
 
-// Opens addresses with the desktop's handler for them.
+// Opens addresses with the desktop's opener, xdg-open, run as a child that is waited for
+// without blocking: it is reaped when it ends, and ended when it has not within `patience`,
+// so that an opener that hangs leaves nothing behind. It says nothing, whatever happens.
 class TDesktopShell final : public TShell {
 public:
+    explicit TDesktopShell(std::chrono::milliseconds patience = std::chrono::seconds(60))
+        : patience_(patience) {}
     bool Execute(QWidget* owner, const QString& verb, const QString& target) override;
+
+private:
+    std::chrono::milliseconds patience_;
 };

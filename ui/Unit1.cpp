@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -8,6 +9,7 @@
 #include <algorithm>
 
 #include "engine/morvaneunit.h"
+#include "platform/Accessibility.h"
 #include "platform/Application.h"
 #include "ui/Unit2.h"
 
@@ -94,6 +96,20 @@ void AppendFromEngine(QString& to, std::string_view text) {
         to.append(QString::fromUtf8(text.data(), size));
 }
 
+// What a screen reader says of a result: its digits from the first that is not 0, and the
+// number they stand for, as in "++-0+, 100". Any other text is said as it stands.
+QString SpokenResult(const QString& digits) {
+    if (digits == QLatin1String("???")) return QStringLiteral("0, 0");
+    long long value = 0;  // at most (3^40 - 1) / 2, which fits
+    for (const QChar c : digits) {
+        if (c != QLatin1Char('+') && c != QLatin1Char('0') && c != QLatin1Char('-')) return digits;
+        value = 3 * value + (c == QLatin1Char('+') ? 1 : c == QLatin1Char('-') ? -1 : 0);
+    }
+    const qsizetype first = digits.indexOf(QRegularExpression(QStringLiteral("[+-]")));
+    return QStringLiteral("%1, %2").arg(first < 0 ? QStringLiteral("0") : digits.mid(first),
+                                        QString::number(value));
+}
+
 QString FromEngine(std::string_view text) {
     QString converted;
     AppendFromEngine(converted, text);
@@ -144,6 +160,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FitCaptionBefore(Label1, Edit1);
     Label2->adjustSize();
     Edit1->setValidator(new WholeCharacters(Edit1));
+    for (QWidget* readOnly :
+         {static_cast<QWidget*>(Memo1), static_cast<QWidget*>(Memo2), static_cast<QWidget*>(Edit2)})
+        RefreshAccessibleInterface(readOnly);
     resize(kClientSize.width(), kClientSize.height() + MainMenu1->sizeHint().height());
     move(kFramePosition);
 
@@ -260,7 +279,11 @@ void TForm1::AppendPowersLine(std::string_view line) {
 }
 
 void TForm1::SetResultText(std::string_view text) {
-    Edit2->setText(FromEngine(text));
+    const QString result = FromEngine(text);
+    // Qt 6.4 has no announcement a screen reader speaks while the focus stays in the entry:
+    // the new result is told by the change of the result field's description and text.
+    Edit2->setAccessibleDescription(SpokenResult(result));
+    Edit2->setText(result);
     Edit2->setCursorPosition(0);
 }
 

@@ -1,11 +1,13 @@
 #include "ui/Unit2.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QHideEvent>
 #include <QMouseEvent>
 #include <QtMath>
 #include <algorithm>
 
+#include "platform/Accessibility.h"
 #include "platform/Application.h"
 
 QPointer<TForm2> Form2;
@@ -37,6 +39,12 @@ TForm2::TForm2(QWidget* owner) : QWidget(owner, Qt::Window) {
     resize(kDesignedClientSize);
     move(kDesignedPosition);
     Image1->installEventFilter(this);
+    // A screen reader meets a dialog that says its credits, with the picture focused.
+    setProperty("accessibleRole", int(QAccessible::Dialog));
+    setAccessibleDescription(
+        QStringLiteral("Credits: The Morvane developers, morvane@example.org"));
+    Image1->setFocusPolicy(Qt::StrongFocus);
+    RefreshAccessibleInterface(this);
 }
 
 void TForm2::Image1Click(QObject* /*Sender*/) {

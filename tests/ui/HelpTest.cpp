@@ -1,5 +1,10 @@
 // The Help menu's commands, the help viewer, and the About window.
 
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -7,6 +12,7 @@
 #include <QTextBrowser>
 #include <QTextFrame>
 #include <fstream>
+#include <string>
 
 #include "platform/Application.h"
 #include "tests/ui/UiTestSupport.h"
@@ -197,18 +203,94 @@ private slots:
     }
 };
 
+namespace {
+
+// The process's peak resident set since the last reset, in kB.
+long PeakRssKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// Makes the peak the present resident set, so that what follows is measured alone.
+void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+bool WriteFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+}  // namespace
+
 // The viewer that ships: it reads the help file itself, and nothing else does.
 class HelpViewerTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir folder_;
+    QTemporaryDir elsewhere_;  // beside the guide's folder, not in it
     std::unique_ptr<TTextHelpViewer> viewer_;
+    QList<QUrl> openedOutside_;
+    QList<QUrl> handedToTheDesktop_;  // any address that reached Qt's desktop services
 
     HelpRequest Make(HelpCommand command, const QString& file = QStringLiteral("\\Morvane.hlp")) {
         return HelpRequest{nullptr, file, command, 0, {}};
     }
 
+    QString InFolder(const QString& name) const { return QDir(folder_.path()).filePath(name); }
+
+    // Shows a guide of `body` (and `head`), drawn once so that it loads what it embeds.
+    bool ShowGuide(const QByteArray& body, const QByteArray& head = {}) {
+        if (!WriteFile(InFolder("Morvane.hlp"), "<html><head><title>Guide</title>" + head +
+                                                    "</head><body><p>guide</p>" + body +
+                                                    "</body></html>") ||
+            !viewer_->Request(Make(HELP_CONTENTS)))
+            return false;
+        viewer_->Window()->grab();
+        return true;
+    }
+
+    // Follows the guide's first link from the keyboard, as a reader does: Tab, then Enter.
+    void FollowFirstLink() {
+        QTextBrowser* browser = viewer_->Browser();
+        browser->setFocus();
+        QTest::keyClick(browser, Qt::Key_Tab);
+        QTest::keyClick(browser, Qt::Key_Return);
+        viewer_->Window()->grab();
+    }
+
+public slots:
+    void HandToTheDesktop(const QUrl& url) { handedToTheDesktop_ << url; }
+
 private slots:
+    void initTestCase() {
+        QVERIFY(folder_.isValid() && elsewhere_.isValid());
+        for (const char* scheme :
+             {"http", "https", "mailto", "javascript", "data", "ssh", "smb", "ftp", "file"})
+            QDesktopServices::setUrlHandler(scheme, this, "HandToTheDesktop");
+        // What a careless or hostile guide may point at.
+        for (const char* name : {"pic.png", "s.css", "zero.md"})
+            QVERIFY(QFile::link("/dev/zero", InFolder(name)));
+        for (const char* name : {"fifo.html", "fifo.png"})
+            QCOMPARE(::mkfifo(QFile::encodeName(InFolder(name)).constData(), 0600), 0);
+        QImage huge(5600, 5600, QImage::Format_Mono);
+        huge.fill(1);
+        QVERIFY(huge.save(InFolder("big.png")));
+        QImage fine(2000, 2000, QImage::Format_RGB32);
+        fine.fill(Qt::darkCyan);
+        for (const char* name : {"fine.png", "fine2.png", "fine3.png"})
+            QVERIFY(fine.save(InFolder(name)));
+        QByteArray table = "| n | 3^n |\n|---|---|\n";
+        for (int i = 0; table.size() < 258 * 1024; ++i)
+            table += "| " + QByteArray::number(i) + " | x |\n";
+        QVERIFY(WriteFile(InFolder("table.md"), table));
+        QVERIFY(WriteFile(InFolder("nine.md"), "<p>" + QByteArray(9 * 1024 * 1024, 'x')));
+        QVERIFY(WriteFile(InFolder("second.html"),
+                          "<html><body><p>second</p><a name=\"end\"></a></body></html>"));
+        QVERIFY(WriteFile(QDir(elsewhere_.path()).filePath("outside.html"),
+                          "<html><body><p>outside</p></body></html>"));
+    }
+
     void init() {
         QVERIFY(folder_.isValid());
         std::ofstream(QDir(folder_.path()).filePath("Morvane.hlp").toStdString())
@@ -216,6 +298,155 @@ private slots:
             << "<a name=\"context-7\"></a><p>end</p></body></html>";
         viewer_ = std::make_unique<TTextHelpViewer>(
             QStringList{folder_.path() + "/missing", folder_.path()});
+        openedOutside_.clear();
+        handedToTheDesktop_.clear();
+        viewer_->SetLinkOpener([this](const QUrl& link) { openedOutside_ << link; });
+    }
+
+    // What a guide embeds or links to is read within the guide's limits: a device, a FIFO, a
+    // picture of too many pixels or a page beyond the limits is refused as a missing one, and
+    // the guide stays shown, with no message.
+    void hostileFilesOfAGuideAreRefused_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("follow");  // the body's first link
+        QTest::addColumn<QByteArray>("head");
+        QTest::newRow("picture linked to /dev/zero")
+            << QByteArray("<img src=\"pic.png\">") << false << QByteArray();
+        QTest::newRow("picture at /dev/zero")
+            << QByteArray("<img src=\"/dev/zero\">") << false << QByteArray();
+        QTest::newRow("style sheet linked to /dev/zero")
+            << QByteArray() << false
+            << QByteArray("<link rel=stylesheet type=\"text/css\" href=s.css>");
+        QTest::newRow("picture that is a FIFO")
+            << QByteArray("<img src=\"fifo.png\">") << false << QByteArray();
+        QByteArray views;
+        for (int i = 0; i < 40; ++i)
+            views += "<img src=\"big.png?" + QByteArray::number(i) + "\" width=20>";
+        QTest::newRow("40 views of a 5600x5600 picture") << views << false << QByteArray();
+        QTest::newRow(".md page linked to /dev/zero")
+            << QByteArray("<a href=\"zero.md\">z</a>") << true << QByteArray();
+        QTest::newRow("258 KB markdown table")
+            << QByteArray("<a href=\"table.md\">t</a>") << true << QByteArray();
+        QTest::newRow("9 MB .md page")
+            << QByteArray("<a href=\"nine.md\">n</a>") << true << QByteArray();
+        QTest::newRow("page that is a FIFO")
+            << QByteArray("<a href=\"fifo.html\">f</a>") << true << QByteArray();
+    }
+
+    void hostileFilesOfAGuideAreRefused() {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, follow);
+        QFETCH(QByteArray, head);
+        ResetPeakRss();
+        const long before = PeakRssKb();
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(ShowGuide(body, head));
+        const QUrl guide = viewer_->Browser()->source();
+        if (follow) FollowFirstLink();
+        bool answered = false;
+        QTimer::singleShot(0, [&] { answered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);  // the loop goes on
+        const long grownKb = PeakRssKb() - before;
+        qInfo("%lld ms, peak RSS grew by %ld kB", clock.elapsed(), grownKb);
+        QCOMPARE(viewer_->Browser()->source(), guide);
+        QVERIFY(viewer_->Browser()->toPlainText().contains("guide"));
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY2(grownKb < 48 * 1024, qPrintable(QStringLiteral("%1 kB").arg(grownKb)));
+    }
+
+    // Pictures share one budget of decoded pixels a page; a query after a name is the same
+    // picture, decoded once.
+    void picturesShareABudgetAndDecodeOnce() {
+        QByteArray body;
+        for (int i = 0; i < 40; ++i)
+            body += "<img src=\"fine.png?" + QByteArray::number(i) + "\" width=20>";
+        body += "<img src=\"fine2.png\" width=20><img src=\"fine3.png\" width=20>";
+        ResetPeakRss();
+        const long before = PeakRssKb();
+        QVERIFY(ShowGuide(body));
+        const long grownKb = PeakRssKb() - before;
+        qInfo("peak RSS grew by %ld kB", grownKb);
+        const QTextDocument* document = viewer_->Browser()->document();
+        const auto picture = [&](const char* name) {
+            return document->resource(QTextDocument::ImageResource, QUrl(name)).value<QPixmap>();
+        };
+        QCOMPARE(picture("fine.png?0").size(), QSize(2000, 2000));
+        QCOMPARE(picture("fine.png?39").cacheKey(), picture("fine.png?0").cacheKey());
+        QCOMPARE(picture("fine2.png").size(), QSize(2000, 2000));
+        QVERIFY(picture("fine3.png").isNull());  // beyond the budget of 8 million pixels
+        // Two pictures of 16 MB each, and no more.
+        QVERIFY2(grownKb < 48 * 1024, qPrintable(QStringLiteral("%1 kB").arg(grownKb)));
+    }
+
+    // Links go to the guide's own pages and anchors, and to the desktop for the web and mail;
+    // any other address is ignored.
+    void linksGoOnlyWhereTheyShould_data() {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QString>("goes");  // desktop, page, or nowhere
+        QTest::newRow("http") << "http://example.org/"
+                              << "desktop";
+        QTest::newRow("https") << "https://example.org/a?b=c"
+                               << "desktop";
+        QTest::newRow("mailto") << "mailto:someone@example.org"
+                                << "desktop";
+        QTest::newRow("own page") << "second.html"
+                                  << "page";
+        QTest::newRow("own page's anchor") << "second.html#end"
+                                           << "page";
+        QTest::newRow("javascript") << "javascript:alert(1)"
+                                    << "nowhere";
+        QTest::newRow("data") << "data:text/html,<b>x</b>"
+                              << "nowhere";
+        QTest::newRow("ssh") << "ssh://example.org/"
+                             << "nowhere";
+        QTest::newRow("smb desktop file") << "smb://example.org/share/x.desktop"
+                                          << "nowhere";
+        QTest::newRow("ftp") << "ftp://example.org/"
+                             << "nowhere";
+        QTest::newRow("file outside the guide")
+            << QUrl::fromLocalFile(QDir(elsewhere_.path()).filePath("outside.html")).toString()
+            << "nowhere";
+        QTest::newRow("parent folder") << "../outside.html"
+                                       << "nowhere";
+    }
+
+    void linksGoOnlyWhereTheyShould() {
+        QFETCH(QString, href);
+        QFETCH(QString, goes);
+        QVERIFY(ShowGuide("<a href=\"" + href.toHtmlEscaped().toUtf8() + "\">link</a>"));
+        const QUrl guide = viewer_->Browser()->source();
+        FollowFirstLink();
+        QCOMPARE(openedOutside_.size(), goes == "desktop" ? 1 : 0);
+        QCOMPARE(handedToTheDesktop_, QList<QUrl>());  // only ever through the opener
+        if (goes == "desktop") QCOMPARE(openedOutside_[0], QUrl(href));
+        if (goes == "page") {
+            QCOMPARE(viewer_->Browser()->source().fileName(), QStringLiteral("second.html"));
+            QVERIFY(viewer_->Browser()->toPlainText().contains("second"));
+        } else {
+            QCOMPARE(viewer_->Browser()->source(), guide);
+        }
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // The link the keyboard moves to is told to screen readers.
+    void theLinkReachedIsDescribed() {
+        QVERIFY(ShowGuide("<a href=\"second.html\">Second page</a> <a href=\"#x\">Top</a>"));
+        QTextBrowser* browser = viewer_->Browser();
+        browser->setFocus();
+        QTest::keyClick(browser, Qt::Key_Tab);
+        QCOMPARE(browser->accessibleDescription(), QStringLiteral("Link: Second page"));
+        QTest::keyClick(browser, Qt::Key_Tab);
+        QCOMPARE(browser->accessibleDescription(), QStringLiteral("Link: Top"));
+    }
+
+    // A guide replaced while the program runs, as by an upgrade, is shown as it now is.
+    void aGuideChangedOnDiskIsReadAnew() {
+        QVERIFY(ShowGuide("<p>first edition</p>"));
+        QVERIFY(viewer_->Browser()->toPlainText().contains("first edition"));
+        QVERIFY(ShowGuide("<p>second edition</p>"));
+        QVERIFY(viewer_->Browser()->toPlainText().contains("second edition"));
+        QVERIFY(!viewer_->Browser()->isBackwardAvailable());
     }
 
     void contentsShowsTheFileWithOrWithoutTheBackslash() {
@@ -396,6 +627,73 @@ private slots:
     }
 };
 
+// The shell that ships hands addresses to the desktop's opener and leaves no process behind,
+// whether the opener ends, hangs or is missing; and it says nothing either way.
+class DesktopShellTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir bin_;
+    QByteArray path_ = qgetenv("PATH");
+
+    QString LogPath() const { return QDir(bin_.path()).filePath("calls"); }
+
+    // The processes the opener ran as, one for each call it took, and their arguments.
+    QStringList Calls() const {
+        QFile log(LogPath());
+        if (!log.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(bin_.isValid());
+        QVERIFY(WriteFile(QDir(bin_.path()).filePath("xdg-open"),
+                          "#!/bin/sh\necho \"$$ $*\" >>\"$MORVANE_OPENER_LOG\"\n"
+                          "[ -n \"$MORVANE_OPENER_HANGS\" ] && exec sleep 120\nexit 0\n"));
+        QVERIFY(QFile::setPermissions(QDir(bin_.path()).filePath("xdg-open"),
+                                      QFile::ReadOwner | QFile::ExeOwner));
+        qputenv("MORVANE_OPENER_LOG", QFile::encodeName(LogPath()));
+    }
+
+    void cleanupTestCase() { qputenv("PATH", path_); }
+
+    void theOpenerLeavesNothingBehind_data() {
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<bool>("hangs");
+        QTest::newRow("an opener that ends") << true << false;
+        QTest::newRow("an opener that hangs") << true << true;
+        QTest::newRow("no opener installed") << false << false;
+    }
+
+    void theOpenerLeavesNothingBehind() {
+        QFETCH(bool, installed);
+        QFETCH(bool, hangs);
+        QFile::remove(LogPath());
+        qputenv("PATH", installed ? QFile::encodeName(bin_.path()) + ":" + path_ : "/nonexistent");
+        if (hangs)
+            qputenv("MORVANE_OPENER_HANGS", "1");
+        else
+            qunsetenv("MORVANE_OPENER_HANGS");
+        Application->SetShell(std::make_unique<TDesktopShell>(std::chrono::milliseconds(300)));
+        for (int i = 0; i < 3; ++i) Form1->WebSite1->trigger();
+        QVERIFY(!QApplication::activeModalWidget());
+        if (installed) QTRY_COMPARE_WITH_TIMEOUT(Calls().size(), 3, 10000);
+        QStringList pids;
+        for (const QString& call : Calls()) {
+            QCOMPARE(call.section(' ', 1), QStringLiteral(MORVANE_HOME_PAGE));
+            pids << call.section(' ', 0, 0);
+        }
+        // Gone, not even a zombie waiting to be reaped.
+        const auto anyLeft = [&] {
+            return std::any_of(pids.begin(), pids.end(),
+                               [](const QString& pid) { return ::kill(pid.toInt(), 0) == 0; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!anyLeft(), 20000);
+        QVERIFY(!QApplication::activeModalWidget());
+        Application->SetShell(std::make_unique<TDesktopShell>());
+    }
+};
+
 int main(int argc, char* argv[]) {
     TApplication application(argv[0]);
     StartUp();  // the program's own start-up, short of its loop
@@ -405,6 +703,8 @@ int main(int argc, char* argv[]) {
         status |= QTest::qExec(&help, argc, argv);
         HelpViewerTest viewer;
         status |= QTest::qExec(&viewer, argc, argv);
+        DesktopShellTest shell;
+        status |= QTest::qExec(&shell, argc, argv);
     }
     return status;
 }

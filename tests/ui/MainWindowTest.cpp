@@ -100,6 +100,30 @@ private slots:
         QCOMPARE(form()->Edit1->text(), entry);
     }
 
+    // What a screen reader says of the result: its significant digits and their value.
+    void resultIsDescribedForScreenReaders_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("100") << "100"
+                             << "++-0+, 100";
+        QTest::newRow("negative") << "-7"
+                                  << "-+-, -7";
+        QTest::newRow("zero") << "0"
+                              << "0, 0";
+        QTest::newRow("hexadecimal") << "$1F"
+                                     << "+0++, 31";
+        QTest::newRow("largest: 3^39 + 3^5 + 3^1 - 3^0")
+            << "4052555153018976512"
+            << "+" + QString(33, '0') + "+000+-, 4052555153018976512";
+    }
+
+    void resultIsDescribedForScreenReaders() {
+        QFETCH(QString, entry);
+        QFETCH(QString, description);
+        Enter(entry);
+        QCOMPARE(form()->Edit2->accessibleDescription(), description);
+    }
+
     void solveTwiceShowsTheWorkingOnce() {
         Enter("5");
         Enter("5");
