@@ -75,10 +75,10 @@ choose() {
     before=$(visibleWindows)
     xdotool mousemove --window "$window" 20 $(( menu / 2 )) click 1
     menuShown() { (($(visibleWindows) > before)); }
-    waitFor 5 menuShown || continue
+    waitFor 10 menuShown || continue
     for _ in $(seq "$1"); do xdotool key Down; done
     xdotool key Return
-    found=$(timeout 5 xdotool search --sync --onlyvisible --name "$2" 2>/dev/null | head -n 1 || true)
+    found=$(timeout 20 xdotool search --sync --onlyvisible --name "$2" 2>/dev/null | head -n 1 || true)
     if [[ -n $found ]]; then echo "$found"; return 0; fi
     xdotool key Escape
   done

@@ -139,13 +139,18 @@ export async function openPage(browser, url, ready = 'true') {
 }
 
 // For a test file on one served page: the server, the browser, the page and what it has seen,
-// set up before the file's tests and closed after them.
-export function servedPage() {
+// set up before the file's tests and closed after them. With `forcedColours` the page is drawn
+// in forced colours: emulated over CDP in Chromium, by a preference at launch in Firefox.
+export function servedPage({ forcedColours = false } = {}) {
   const fixture = {};
   before(async () => {
     fixture.server = await serve();
-    fixture.browser = await launch();
+    fixture.browser = await launch(browserName, { forcedColours });
     Object.assign(fixture, await openPage(fixture.browser.browser, fixture.server.url));
+    if (forcedColours && browserName === 'chromium') {
+      const cdp = await fixture.page.createCDPSession();
+      await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
+    }
   });
   after(async () => {
     await fixture.browser?.close();
@@ -154,14 +159,90 @@ export function servedPage() {
   return fixture;
 }
 
+// Puppeteer's element queries, focus, clicks and waits run in a world of their own, which
+// Firefox answers some 50 ms slower a step than a script in the page: over a suite's hundreds
+// of steps, seconds. These do the same from the page's own world.
+
+// `fn` run on the first element that `selector` matches, as page.$eval.
+export async function $eval(page, selector, fn, ...args) {
+  const element = await page.evaluateHandle((s) => document.querySelector(s), selector);
+  try {
+    if (!(await element.evaluate((e) => e !== null))) throw new Error(`nothing matches ${selector}`);
+    return await element.evaluate(fn, ...args);
+  } finally {
+    await element.dispose();
+  }
+}
+
+// `fn` run on the array of every element that `selector` matches, as page.$$eval.
+export async function $$eval(page, selector, fn, ...args) {
+  const elements = await page.evaluateHandle((s) => [...document.querySelectorAll(s)], selector);
+  try {
+    return await elements.evaluate(fn, ...args);
+  } finally {
+    await elements.dispose();
+  }
+}
+
+export async function focus(page, selector) {
+  await page.evaluate((s) => document.querySelector(s).focus(), selector);
+}
+
+// A mouse click, as page.click: at the element's middle, or at `offset` from its top left
+// corner, once it is scrolled into view.
+export async function click(page, selector, { offset } = {}) {
+  const { x, y } = await page.evaluate((s, offset) => {
+    const e = document.querySelector(s);
+    e.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    const box = e.getBoundingClientRect();
+    return offset ? { x: box.left + offset.x, y: box.top + offset.y }
+      : { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+  }, selector, offset ?? null);
+  await page.mouse.click(x, y);
+}
+
+// Until `fn`, run in the page with `args`, holds, as page.waitForFunction.
+export async function waitFor(page, fn, { timeout = 30000 } = {}, ...args) {
+  const end = Date.now() + timeout;
+  while (!(await page.evaluate(fn, ...args))) {
+    if (Date.now() > end) throw new Error(`waited ${timeout} ms for ${fn}`);
+    await new Promise((done) => setTimeout(done, 10));
+  }
+}
+
 // Types `entry` into a fresh entry field and runs SOLVE by `how`: 'Enter' or 'click'.
 export async function solve(page, entry, how = 'Enter') {
-  await page.$eval('#Edit1', (e) => { e.value = ''; });
-  await page.focus('#Edit1');
+  await page.evaluate(() => {
+    const field = document.getElementById('Edit1');
+    field.value = '';
+    field.focus();
+  });
   if (entry) await page.keyboard.type(entry);
   if (how === 'Enter') await page.keyboard.press('Enter');
-  else await page.click('#SolveButton');
+  else await click(page, '#SolveButton');
   return readWindow(page);
+}
+
+// Presses each key in turn; 'Shift+Tab' holds the first down over the second.
+export async function pressOn(page, ...list) {
+  for (const key of list) {
+    const [held, pressed] = key.length > 1 && key.includes('+') ? key.split('+') : [null, key];
+    if (held) await page.keyboard.down(held);
+    await page.keyboard.press(pressed);
+    if (held) await page.keyboard.up(held);
+  }
+}
+
+// Whether an element shows its focus ring, and where the ring runs: inward of the border box
+// (0 where it is outside), and where the text starts.
+export function focusRing(page, id) {
+  return $eval(page, `#${id}`, (e) => {
+    const style = getComputedStyle(e);
+    const shown = style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0;
+    return { shown, inward: Math.max(0, -parseFloat(style.outlineOffset)),
+             textAt: parseFloat(style.borderLeftWidth) + parseFloat(style.paddingLeft),
+             background: style.backgroundColor };
+  });
 }
 
 export function readWindow(page) {
@@ -190,8 +271,8 @@ export async function axeViolations(page) {
 }
 
 export async function closeError(page) {
-  await page.click('#ErrorBoxOK');
-  await page.waitForFunction(() => !document.getElementById('ErrorBox').open);
+  await click(page, '#ErrorBoxOK');
+  await waitFor(page, () => !document.getElementById('ErrorBox').open);
 }
 
 // What the window shows after SOLVE, by the native morvane-solve.

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { servedPage, siteDir, solve } from './harness.mjs';
+import { $$eval, $eval, click, focus, servedPage, siteDir, solve } from './harness.mjs';
 
 const f = servedPage();
 
@@ -15,10 +15,10 @@ const state = () => f.page.evaluate(() => ({
 }));
 
 async function reset() {
-  for (const id of ['AboutBox', 'HelpBox']) await f.page.$eval(`#${id}`, (d) => d.close());
+  for (const id of ['AboutBox', 'HelpBox']) await $eval(f.page, `#${id}`, (d) => d.close());
   await f.page.keyboard.press('Escape');
   await f.page.keyboard.press('Escape');
-  await f.page.focus('#Edit1');
+  await focus(f.page, '#Edit1');
 }
 
 test('the menu by keyboard: F10 or Alt, the arrows, Enter, Escape and F1', async () => {
@@ -55,7 +55,7 @@ test('the menu by keyboard: F10 or Alt, the arrows, Enter, Escape and F1', async
   await reset();
   // Leaving the menu gives the focus back to where it was.
   for (const keys of [['F10', 'F10'], ['F10', 'ArrowDown', 'Escape', 'Escape'], ['Alt', 'Alt']]) {
-    await f.page.focus('#Edit2');
+    await focus(f.page, '#Edit2');
     for (const key of keys) await f.page.keyboard.press(key);
     assert.equal((await state()).focus, 'Edit2', keys.join(' '));
   }
@@ -72,15 +72,15 @@ test('while the error box is up the menu keys do nothing, and Enter closes the b
 });
 
 test('a click opens the menu, and a click elsewhere closes it', async () => {
-  await f.page.click('#About1');
+  await click(f.page, '#About1');
   assert.equal((await state()).menuOpen, true);
-  await f.page.click('#Label2');
+  await click(f.page, '#Label2');
   assert.equal((await state()).menuOpen, false);
 });
 
 test('About shows the picture beside the page, which a click on it closes', async () => {
-  await f.page.click('#About1');
-  await f.page.click('#About2');
+  await click(f.page, '#About1');
+  await click(f.page, '#About2');
   const about = await f.page.evaluate(() => {
     const box = document.getElementById('AboutBox');
     const image = document.getElementById('Image1');
@@ -95,7 +95,7 @@ test('About shows the picture beside the page, which a click on it closes', asyn
                             shown: [256, 333], rendering: 'pixelated' });
   // The page stays usable while it shows.
   assert.equal((await solve(f.page, '100')).result, '00000000000000000000000000000000000++-0+');
-  await f.page.click('#Image1', { offset: { x: 128, y: 310 } });  // the drawn OK button
+  await click(f.page, '#Image1', { offset: { x: 128, y: 310 } });  // the drawn OK button
   assert.equal((await state()).about, false);
 });
 
@@ -118,11 +118,11 @@ test('the picture is the About bitmap, pixel for pixel', () => {
 });
 
 test('Help File shows the guide, and its contents links jump within it', async () => {
-  await f.page.click('#About1');
-  await f.page.click('#HelpFile1');
-  assert.equal(await f.page.$eval('#HelpText h1', (h) => h.textContent), 'Morvane Number Cruncher');
+  await click(f.page, '#About1');
+  await click(f.page, '#HelpFile1');
+  assert.equal(await $eval(f.page, '#HelpText h1', (h) => h.textContent), 'Morvane Number Cruncher');
   // The page's copy promises no keys the page lacks, and its headings are in the bold face.
-  const guide = await f.page.$eval('#HelpText', (h) => h.textContent.replace(/\s+/g, ' '));
+  const guide = await $eval(f.page, '#HelpText', (h) => h.textContent.replace(/\s+/g, ' '));
   assert.doesNotMatch(guide, /Back and Forward|Alt\+Left|Ctrl\+W/);
   assert.match(guide, /Escape, or the Close button at its top right, closes this help\./);
   assert.match(guide, /Click the picture, or press Escape, to close it\./);
@@ -132,10 +132,10 @@ test('Help File shows the guide, and its contents links jump within it', async (
       [...document.fonts].some((face) => face.family.includes('Morvane Sans') && ['bold', '700'].includes(face.weight) && face.status === 'loaded');
   });
   assert.ok(bold, 'the bold face is loaded for the guide');
-  const links = await f.page.$$eval('#HelpText a[href^="#"]', (a) => a.map((l) => l.getAttribute('href')));
+  const links = await $$eval(f.page, '#HelpText a[href^="#"]', (a) => a.map((l) => l.getAttribute('href')));
   assert.ok(links.length >= 5, 'the guide has its contents');
   for (const href of [links.at(-1), links[1]]) {
-    await f.page.click(`#HelpText a[href="${href}"]`);
+    await click(f.page, `#HelpText a[href="${href}"]`);
     // At the top of the box, or as near as the end of the guide lets it come.
     const place = await f.page.evaluate((name) => {
       const box = document.getElementById('HelpText');
@@ -148,18 +148,18 @@ test('Help File shows the guide, and its contents links jump within it', async (
               `${href} is at the top of the box: ${JSON.stringify(place)}`);
   }
   assert.equal(new URL(f.page.url()).hash, '', 'the page address stays as it was');
-  await f.page.click('#HelpBoxClose');
+  await click(f.page, '#HelpBoxClose');
   assert.equal((await state()).help, false);
 });
 
 test('Web Site opens the home page in a new tab', async () => {
-  const home = await f.page.$eval('body', (b) => b.dataset.homePage);
+  const home = await $eval(f.page, 'body', (b) => b.dataset.homePage);
   assert.match(home, /^https?:\/\//);
   // Firefox shows its error page for the address, which nothing here serves.
   const asked = (url) => url === home || (url.startsWith('about:neterror') && new URL(url).searchParams.get('u') === home);
   const opened = f.browser.browser.waitForTarget((t) => asked(t.url()), { timeout: 10000 });
-  await f.page.click('#About1');
-  await f.page.click('#WebSite1');
+  await click(f.page, '#About1');
+  await click(f.page, '#WebSite1');
   const target = await opened;
   assert.notEqual(target, f.page.target());
   await (await target.page())?.close();

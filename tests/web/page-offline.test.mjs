@@ -3,7 +3,8 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
-import { browserName, closeError, launch, nativeWindow, openPage, serve, solve, webBuild } from './harness.mjs';
+import { browserName, closeError, launch, nativeWindow, openPage, serve, solve, waitFor,
+         webBuild } from './harness.mjs';
 
 let browser;
 before(async () => { browser = await launch(); });
@@ -36,7 +37,7 @@ test('after one visit, a reload with the server gone still converts', async () =
   const { page, seen } = await openPage(browser.browser, server.url);
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.reload();
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+  await waitFor(page, () => navigator.serviceWorker.controller !== null, { timeout: 10000 });
   await page.waitForSelector('html[data-ready="true"]');
   await pictureAndFonts(page);
 

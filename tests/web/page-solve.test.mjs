@@ -2,7 +2,8 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
-import { browserName, closeError, nativeWindow, readWindow, servedPage, solve } from './harness.mjs';
+import { $eval, browserName, click, closeError, focus, nativeWindow, readWindow, servedPage,
+         solve } from './harness.mjs';
 
 const f = servedPage();
 
@@ -30,10 +31,10 @@ test('each entry shows the native lists, result and error, by Enter and by SOLVE
 test('an empty entry leaves the last output; a second SOLVE replaces it', async () => {
   const before = await solve(f.page, '100');
   assert.deepEqual(await solve(f.page, ''), { ...before, entry: '' });
-  await f.page.focus('#Edit1');
+  await focus(f.page, '#Edit1');
   await f.page.keyboard.type('100');
-  await f.page.click('#SolveButton');
-  await f.page.click('#SolveButton');
+  await click(f.page, '#SolveButton');
+  await click(f.page, '#SolveButton');
   assert.deepEqual(await readWindow(f.page), before, 'the lines are there once');
 });
 
@@ -46,8 +47,8 @@ test('Enter runs SOLVE in the entry, the result and on SOLVE; not in a list or w
   ];
   for (const [where, modifiers, runs] of cases) {
     await solve(f.page, '5');
-    await f.page.$eval('#Edit1', (e) => { e.value = '7'; });
-    await f.page.focus(where);
+    await $eval(f.page, '#Edit1', (e) => { e.value = '7'; });
+    await focus(f.page, where);
     for (const m of modifiers) await f.page.keyboard.down(m);
     await f.page.keyboard.press('Enter');
     for (const m of modifiers) await f.page.keyboard.up(m);
@@ -58,10 +59,10 @@ test('Enter runs SOLVE in the entry, the result and on SOLVE; not in a list or w
 });
 
 test('the entry holds 19 characters typed', async () => {
-  await f.page.$eval('#Edit1', (e) => { e.value = ''; });
-  await f.page.focus('#Edit1');
+  await $eval(f.page, '#Edit1', (e) => { e.value = ''; });
+  await focus(f.page, '#Edit1');
   await f.page.keyboard.type('-9999999999999999999');
-  assert.equal(await f.page.$eval('#Edit1', (e) => e.value), '-999999999999999999');
+  assert.equal(await $eval(f.page, '#Edit1', (e) => e.value), '-999999999999999999');
 });
 
 test('the entry holds 19 characters pasted', async () => {
@@ -73,12 +74,12 @@ test('the entry holds 19 characters pasted', async () => {
   for (const [text, field] of [['12345678901234567890123', '1234567890123456789'],
                                ['<img src=x onerror=alert(1)>', '<img src=x onerror=']]) {
     await f.page.evaluate((t) => navigator.clipboard.writeText(t), text);
-    await f.page.$eval('#Edit1', (e) => { e.value = ''; });
-    await f.page.focus('#Edit1');
+    await $eval(f.page, '#Edit1', (e) => { e.value = ''; });
+    await focus(f.page, '#Edit1');
     await f.page.keyboard.down('Control');
     await f.page.keyboard.press('KeyV');
     await f.page.keyboard.up('Control');
-    assert.equal(await f.page.$eval('#Edit1', (e) => e.value), field, `pasted ${text}`);
+    assert.equal(await $eval(f.page, '#Edit1', (e) => e.value), field, `pasted ${text}`);
   }
 });
 
@@ -86,10 +87,10 @@ test('a hostile entry is shown as typed in the error box, and the focus comes ba
   for (const entry of ['<img src=x onerror=', '<b>1</b>', '&amp;', '<script>1']) {
     const shown = await solve(f.page, entry);
     assert.equal(shown.error, `'${entry}' is not a valid integer value.`);
-    assert.deepEqual(await f.page.$eval('#ErrorBoxText', (e) =>
+    assert.deepEqual(await $eval(f.page, '#ErrorBoxText', (e) =>
       [...e.querySelectorAll('*')].map((c) => [c.tagName, c.textContent])), [['BDI', entry]],
     'no markup but the isolate around the entry');
-    assert.equal(await f.page.$eval('#ErrorBox .caption', (e) => e.textContent), 'Morvane');
+    assert.equal(await $eval(f.page, '#ErrorBox .caption', (e) => e.textContent), 'Morvane');
     await closeError(f.page);
     assert.equal(await f.page.evaluate(() => document.activeElement.id), 'Edit1');
   }
@@ -104,11 +105,11 @@ test('no character of an entry reorders the error sentence around it', async () 
   for (const { name, entry, isolated } of rows) {
     const shown = await solve(f.page, entry);
     assert.equal(shown.error, `'${isolated.slice(1, -1)}' is not a valid integer value.`, name);
-    assert.deepEqual(await f.page.$eval('#ErrorBoxText', (e) =>
+    assert.deepEqual(await $eval(f.page, '#ErrorBoxText', (e) =>
       [...e.querySelectorAll('*')].map((c) => [c.tagName, c.textContent])),
     [['BDI', isolated.slice(1, -1)]], name);
     // The sentence reads left to right: its first word stands left of its last.
-    const [first, last] = await f.page.$eval('#ErrorBoxText', (e) => {
+    const [first, last] = await $eval(f.page, '#ErrorBoxText', (e) => {
       const leftOf = (word) => {
         const walk = document.createTreeWalker(e, NodeFilter.SHOW_TEXT);
         for (let node; (node = walk.nextNode());) {
@@ -135,7 +136,7 @@ test('the page asks nothing of any other address, and the policy refused nothing
 });
 
 test('the policy lets no inline handler or outside script run', async () => {
-  const policy = await f.page.$eval('meta[http-equiv="Content-Security-Policy"]', (m) => m.content);
+  const policy = await $eval(f.page, 'meta[http-equiv="Content-Security-Policy"]', (m) => m.content);
   assert.doesNotMatch(policy, /'unsafe-inline'|'unsafe-eval'|\*|https?:/);
   const ran = await f.page.evaluate(async () => {
     window.__ran = [];
