@@ -30,9 +30,27 @@ void AppendNumber(std::string& out, std::uint64_t v) {
 
 enum class Format { Human, Json, Digits };
 
+// The digits alone, one division by three a digit.
+void AppendDigits(std::int64_t value, std::string& out) {
+    const bool negative = value < 0;
+    std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(value) : value;
+    char digits[kDigits];
+    char* first = digits + kDigits;
+    if (m == 0) *--first = '0';
+    while (m != 0) {
+        const auto rest = static_cast<int>(m % 3);
+        m /= 3;
+        if (rest == 2) ++m;
+        *--first = rest == 0 ? '0' : (rest == 1) != negative ? '+' : '-';
+    }
+    out.append(first, digits + kDigits);
+    out += '\n';
+}
+
 void Convert(std::string_view entry, Format format, bool& first, std::string& out) {
     std::int64_t value = 0;
     std::from_chars(entry.data(), entry.data() + entry.size(), value);
+    if (format == Format::Digits) return AppendDigits(value, out);
     const bool negative = value < 0;
     std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(value) : value;
     std::array<int, kDigits> trits{};
@@ -58,12 +76,6 @@ void Convert(std::string_view entry, Format format, bool& first, std::string& ou
         digits[static_cast<std::size_t>(kDigits - 1 - k)] = plus ? '+' : '-';
     }
     const bool zero = terms.empty();
-    if (format == Format::Digits) {
-        const std::size_t firstDigit = digits.find_first_not_of('0');
-        out.append(zero ? "0" : std::string_view(digits).substr(firstDigit));
-        out += '\n';
-        return;
-    }
     if (zero) digits = "???";
     const std::string left0 = std::string(entry) + " =";
     std::vector<std::string> working{left0}, powerLines{left0};

@@ -1,9 +1,9 @@
 """Times programs from process start to exit, alternating them run by run, and reads their
-peak RSS from the kernel. Prints JSON: {program: {"median_ms": ..., "peak_rss_mib": ...}}."""
+peak RSS from the kernel. Prints JSON: {program: {"ms": [...], "rss_mib": [...]}}, each run's
+figures in order, so that each run's can be set against the others' of the same round."""
 
 import json
 import os
-import statistics
 import subprocess
 import sys
 import time
@@ -32,6 +32,4 @@ for _ in range(runs):
         elapsed, peak = run(p)
         times[p].append(elapsed)
         rss[p].append(peak)
-print(json.dumps({os.path.basename(p): {"median_ms": statistics.median(times[p]),
-                                        "peak_rss_mib": statistics.median(rss[p])}
-                  for p in programs}))
+print(json.dumps({os.path.basename(p): {"ms": times[p], "rss_mib": rss[p]} for p in programs}))

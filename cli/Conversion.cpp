@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 
 #include "cli/LineReader.h"
@@ -10,7 +11,6 @@
 #include "engine/MemoryForm.h"
 #include "engine/SolveCommand.h"
 #include "engine/morvaneunit.h"
-#include "engine/x87/ExtendedFloat.h"
 
 namespace morvane::cli {
 
@@ -20,43 +20,112 @@ char Spelled(char windowDigit, const DigitSet& set) {
     return windowDigit == '+' ? set.plus : windowDigit == '-' ? set.minus : set.zero;
 }
 
-// An upper-case letter of a set is also taken in lower case, as other tools write it.
-bool Matches(char c, char symbol) {
-    return c == symbol || (symbol >= 'A' && symbol <= 'Z' && c == symbol - 'A' + 'a');
+std::uint64_t Magnitude(std::int64_t value) {
+    return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
 }
 
-// The window's digit ('+', '0', '-') that `c` spells in `set`, or 0 for none.
-char WindowDigit(char c, const DigitSet& set) {
-    if (Matches(c, set.plus)) return '+';
-    if (Matches(c, set.zero)) return '0';
-    if (Matches(c, set.minus)) return '-';
-    return 0;
-}
-
-// Balanced ternary by integer division. Within 2^53 the engine's steps are exact and its
-// result is this unique form, so this gives the engine's digits there.
-std::string ExactDigits(std::int64_t value, const DigitSet& set) {
-    if (value == 0) return std::string(1, set.zero);
-    const bool negative = value < 0;
-    std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(value) : value;
-    std::array<char, kDigitCount> digits{};
-    std::size_t first = digits.size();
-    while (m != 0) {
-        const std::uint64_t rest = m % 3;
-        m /= 3;
-        char digit = set.zero;
-        if (rest == 1) {
-            digit = negative ? set.minus : set.plus;
-        } else if (rest == 2) {
-            digit = negative ? set.plus : set.minus;
-            ++m;
-        }
-        digits[--first] = digit;
-    }
-    return std::string(digits.data() + first, digits.size() - first);
-}
+// One division by 3^5 gives five balanced-ternary digits, of a value from -121 to 121.
+constexpr int kChunk = 243;
 
 }  // namespace
+
+std::optional<std::int64_t> ConvertibleValue(std::string_view entry) {
+    if (entry.empty()) return std::nullopt;
+    std::int64_t value = 0;
+    try {
+        value = ParseEntryNumber(entry);
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+    // Past the largest magnitude Solve refuses the entry.
+    if (Magnitude(value) > static_cast<std::uint64_t>(kLargestMagnitude)) return std::nullopt;
+    return value;
+}
+
+BalancedTernaryWriter::BalancedTernaryWriter(const DigitSet& set) : zero_(set.zero) {
+    for (int v = -(kChunk / 2); v <= kChunk / 2; ++v) {
+        int rest = v;
+        for (std::size_t i = kChunkDigits; i-- > 0;) {
+            int digit = ((rest % 3) + 3) % 3;  // 0, 1 or 2, which stands for -1
+            if (digit == 2) digit = -1;
+            rest = (rest - digit) / 3;
+            const auto index = static_cast<std::size_t>(v + kChunk / 2);
+            chunks_[0][index][i] = digit == 0 ? set.zero : digit > 0 ? set.plus : set.minus;
+            chunks_[1][index][i] = digit == 0 ? set.zero : digit > 0 ? set.minus : set.plus;
+        }
+    }
+}
+
+void BalancedTernaryWriter::Append(std::string& out, std::int64_t value) const {
+    const auto& chunks = chunks_[value < 0 ? 1 : 0];
+    std::uint64_t m = Magnitude(value);
+    if (m == 0) {
+        out += zero_;
+        return;
+    }
+    constexpr std::size_t kRoom = 45;  // a multiple of five above the 41 digits of 2^64
+    std::array<char, kRoom> digits;
+    std::size_t first = kRoom;
+    while (m != 0) {
+        auto rest = static_cast<int>(m % kChunk);
+        m /= kChunk;
+        if (rest > kChunk / 2) {
+            rest -= kChunk;
+            ++m;
+        }
+        first -= kChunkDigits;
+        std::memcpy(digits.data() + first,
+                    chunks[static_cast<std::size_t>(rest + kChunk / 2)].data(), kChunkDigits);
+    }
+    while (digits[first] == zero_) ++first;  // the highest chunk's leading zeros
+    out.append(digits.data() + first, kRoom - first);
+}
+
+void AppendBalancedTernary(std::string& out, std::int64_t value, const DigitSet& set) {
+    BalancedTernaryWriter(set).Append(out, value);
+}
+
+TernaryReader::TernaryReader(const DigitSet& set) : windowSet_(set.plus == '+') {
+    // An upper-case letter of a set is also taken in lower case, as other tools write it.
+    const auto mark = [&](char symbol, Code code) {
+        codes_[static_cast<unsigned char>(symbol)] = code;
+        if (symbol >= 'A' && symbol <= 'Z')
+            codes_[static_cast<unsigned char>(symbol - 'A' + 'a')] = code;
+    };
+    mark(set.zero, kZero);
+    mark(set.plus, kPlus);
+    mark(set.minus, kMinus);
+}
+
+std::optional<TernaryNumber> TernaryReader::Read(std::string_view text) const {
+    TernaryNumber number;
+    // The window's own zero belongs to its own set.
+    if (windowSet_ && text == kZeroResult) {
+        number.digits[0] = '0';
+        number.size = 1;
+        return number;
+    }
+    if (text.empty() || text.size() > number.digits.size()) return std::nullopt;
+    // Digits come in no order a branch could foresee: each is read without one.
+    // 40 digits reach (3^40 - 1) / 2, well inside 64 bits; so does every partial sum.
+    std::int64_t value = 0;
+    bool valid = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const Code code = codes_[static_cast<unsigned char>(text[i])];
+        valid &= code != kNone;
+        number.digits[i] = "?0+-"[code];
+        constexpr std::array<int, 4> kTrits{0, 0, 1, -1};
+        value = value * 3 + kTrits[code];
+    }
+    if (!valid) return std::nullopt;
+    number.size = text.size();
+    number.value = value;
+    return number;
+}
+
+std::optional<TernaryNumber> ReadTernary(std::string_view text, const DigitSet& set) {
+    return TernaryReader(set).Read(text);
+}
 
 std::optional<DigitSet> FindDigitSet(std::string_view name) {
     for (const DigitSet& set : kDigitSets)
@@ -91,17 +160,12 @@ Conversion Convert(std::string entry, const DigitSet& set) {
 }
 
 Conversion ConvertDigitsOnly(std::string entry, const DigitSet& set) {
-    std::int64_t value = 0;
-    try {
-        if (!entry.empty()) value = ParseEntryNumber(entry);
-    } catch (const EConvertError&) {
-        return Convert(std::move(entry), set);
-    }
-    if (entry.empty() || !x87::ConvertsToDoubleExactly(value))
-        return Convert(std::move(entry), set);
+    const std::optional<std::int64_t> value = ConvertibleValue(entry);
+    if (!value) return Convert(std::move(entry), set);
     Conversion c;
     c.entry = std::move(entry);
-    c.digits = ExactDigits(value, set);
+    c.digits.emplace();
+    AppendBalancedTernary(*c.digits, *value, set);
     return c;
 }
 
@@ -118,13 +182,8 @@ Conversion ConvertFromTernary(std::string entry, const DigitSet& set) {
     Conversion c{std::move(entry), {}, {}, {}, {}, {}};
     if (c.entry.empty()) return c;
     const std::string& text = c.entry;
-    // The window's own zero belongs to its own set.
-    const bool zeroMark = text == kZeroResult && set.plus == '+';
-    std::string digits = zeroMark ? std::string("0") : text;  // in the window's set
-    bool valid = zeroMark || text.size() <= static_cast<std::size_t>(kDigitCount);
-    for (std::size_t i = 0; valid && !zeroMark && i < digits.size(); ++i)
-        valid = (digits[i] = WindowDigit(text[i], set)) != 0;
-    if (!valid) {
+    const std::optional<TernaryNumber> number = ReadTernary(text, set);
+    if (!number) {
         c.error = ReportText("'" + text + "' is not a valid balanced-ternary number");
         c.errorQuotesEntry = true;
         return c;
@@ -132,27 +191,25 @@ Conversion ConvertFromTernary(std::string entry, const DigitSet& set) {
     const std::string header = text + std::string(kHeaderEnd);
     c.working.push_back(header);
     c.powers.push_back(header);
-    // 40 digits reach (3^40 - 1) / 2, well inside 64 bits; so does every partial sum.
-    std::int64_t value = 0;
+    const std::string_view digits = number->Digits();
     std::int64_t power = 1;
     for (std::size_t i = 1; i < digits.size(); ++i) power *= 3;
     for (std::size_t i = 0; i < digits.size(); ++i) {
         const std::size_t k = digits.size() - 1 - i;
         if (digits[i] != '0') {
             const bool plus = digits[i] == '+';
-            value += plus ? power : -power;
             c.working.push_back(std::string(plus ? kPlusTerm : kMinusTerm) + std::to_string(power));
             c.powers.push_back(std::string(plus ? kPlusPower : kMinusPower) +
                                std::to_string(static_cast<std::int64_t>(k)));
         }
         power /= 3;
     }
-    if (value == 0) {
+    if (number->value == 0) {
         c.working.emplace_back(kZeroWorkingLine);
         c.powers.emplace_back(kZeroPowersLine);
     }
-    c.result = std::to_string(value);
-    c.digits = SignificantDigits(digits, set);
+    c.result = std::to_string(number->value);
+    c.digits = SignificantDigits(std::string(digits), set);
     return c;
 }
 

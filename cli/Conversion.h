@@ -1,12 +1,15 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/LineReader.h"
+#include "engine/morvaneunit.h"
 
 namespace morvane::cli {
 
@@ -46,6 +49,52 @@ Conversion Convert(std::string entry, const DigitSet& set = {});
 
 // What Convert gives of `entry` but its lines and result: the same digits or error.
 Conversion ConvertDigitsOnly(std::string entry, const DigitSet& set = {});
+
+// The value of an entry that Convert converts, read as the engine reads it; nothing for one it
+// leaves alone (empty), cannot read or refuses for its magnitude.
+std::optional<std::int64_t> ConvertibleValue(std::string_view entry);
+
+// Appends the digits Convert gives of a value ConvertibleValue returned, spelled in one set:
+// the number's balanced ternary, which the engine's steps are exact enough to reach.
+class BalancedTernaryWriter {
+public:
+    explicit BalancedTernaryWriter(const DigitSet& set);
+    void Append(std::string& out, std::int64_t value) const;
+
+    static constexpr std::size_t kChunkDigits = 5;
+
+private:
+    // The five digits of each value from -121 to 121, highest first, spelled for a positive
+    // number and for a negative one.
+    std::array<std::array<std::array<char, kChunkDigits>, 243>, 2> chunks_{};
+    char zero_;
+};
+
+void AppendBalancedTernary(std::string& out, std::int64_t value, const DigitSet& set = {});
+
+// A valid --from-ternary entry: its digits in the window's set, highest first, and its value.
+struct TernaryNumber {
+    std::array<char, kDigitCount> digits{};
+    std::size_t size = 0;  // 1 to kDigitCount
+    std::int64_t value = 0;
+    std::string_view Digits() const { return {digits.data(), size}; }
+};
+
+// Reads --from-ternary entries in one set.
+class TernaryReader {
+public:
+    explicit TernaryReader(const DigitSet& set);
+    // `entry` read as ConvertFromTernary reads it; nothing for an entry it refuses or leaves
+    // alone.
+    std::optional<TernaryNumber> Read(std::string_view entry) const;
+
+private:
+    enum Code : unsigned char { kNone, kZero, kPlus, kMinus };
+    std::array<Code, 256> codes_{};  // of each byte
+    bool windowSet_;                 // which also takes the window's zero
+};
+
+std::optional<TernaryNumber> ReadTernary(std::string_view entry, const DigitSet& set = {});
 
 // The other way: `entry` holds 1 to 40 balanced-ternary digits of `set` (a letter also in
 // lower case), or in the window's set its zero "???"; the result is its decimal value, and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,15 @@ void AppendHuman(std::string& out, const Conversion& c, bool& first);
 void AppendJson(std::string& out, const Conversion& c);
 // `line` and a newline, or the newline alone.
 void AppendLine(std::string& out, const std::optional<std::string>& line);
+
+// What AppendHuman and AppendJson show of ConvertFromTernary's conversion of `entry`, which
+// reads as `number`, written straight from its digits.
+void AppendHumanFromTernary(std::string& out, std::string_view entry, const TernaryNumber& number,
+                            bool& first);
+void AppendJsonFromTernary(std::string& out, std::string_view entry, const TernaryNumber& number,
+                           const DigitSet& set);
+// `value` in decimal and a newline.
+void AppendDecimalLine(std::string& out, std::int64_t value);
 
 // The line standard error shows for a failed conversion, terminal-safe.
 std::string FailureLine(const Conversion& c);

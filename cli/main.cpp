@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,10 +48,17 @@ public:
         show_.set = options.symbols;
         show_.width = options.width;
         show_.fromTernary = options.fromTernary;
+        // Each table is built only for the mode that reads it.
+        if (options.width != 0) return;
+        if (options.fromTernary)
+            ternary_.emplace(options.symbols);
+        else if (options.format == Format::Digits)
+            digits_.emplace(options.symbols);
     }
 
-    // Converts one entry and shows it; false once standard output has failed.
-    bool Run(std::string entry) {
+    // Converts one entry and shows it; false once standard output has failed. The entry's
+    // text may be taken, leaving `entry` empty.
+    bool Run(std::string& entry) {
         if (options_.calc || options_.anySize) {
             std::optional<bool> shown;
             try {
@@ -60,6 +68,7 @@ public:
             }
             if (shown) return *shown;
         }
+        if (RunDirect(entry)) return out_.FlushIfFull();
         Conversion c;
         try {
             const DigitSet& set = options_.symbols;
@@ -115,6 +124,37 @@ private:
         return true;
     }
 
+    // Shows an entry that converts without building its Conversion, where the format allows;
+    // false, with nothing shown, for any other.
+    bool RunDirect(const std::string& entry) {
+        if (options_.width != 0) return false;  // ApplyWidth reshapes the Conversion
+        const DigitSet& set = options_.symbols;
+        std::string& buffer = out_.Buffer();
+        if (!options_.fromTernary) {
+            if (options_.format != Format::Digits) return false;
+            const std::optional<std::int64_t> value = ConvertibleValue(entry);
+            if (!value) return false;
+            digits_->Append(buffer, *value);
+            buffer += '\n';
+            return true;
+        }
+        if (entry.empty()) return false;
+        const std::optional<TernaryNumber> number = ternary_->Read(entry);
+        if (!number) return false;
+        switch (options_.format) {
+            case Format::Digits:
+                AppendDecimalLine(buffer, number->value);
+                break;
+            case Format::Json:
+                AppendJsonFromTernary(buffer, entry, *number, set);
+                break;
+            case Format::Human:
+                AppendHumanFromTernary(buffer, entry, *number, first_);
+                break;
+        }
+        return true;
+    }
+
     bool Show(const Conversion& c) {
         anyFailed_ = anyFailed_ || c.failed();
         std::string& buffer = out_.Buffer();
@@ -139,6 +179,8 @@ private:
 
     const Options& options_;
     BigShow show_;
+    std::optional<BalancedTernaryWriter> digits_;
+    std::optional<TernaryReader> ternary_;
     Sink out_{STDOUT_FILENO};
     bool first_ = true;
     bool anyFailed_ = false;
@@ -152,7 +194,8 @@ int RunBatch(const Options& options) {
     };
     if (!options.entries.empty()) {
         for (const Entry& e : options.entries) {
-            const bool ok = e.tooLong ? batch.RunTooLong(e.number) : batch.Run(e.text);
+            std::string text = e.text;
+            const bool ok = e.tooLong ? batch.RunTooLong(e.number) : batch.Run(text);
             if (!ok) return writeFailed();
         }
     } else {
@@ -168,7 +211,7 @@ int RunBatch(const Options& options) {
             }
             const bool ok = status == LineReader::Status::TooLong
                                 ? batch.RunTooLong(reader.LineNumber())
-                                : batch.Run(std::move(line));
+                                : batch.Run(line);
             if (!ok) return writeFailed();
         }
     }

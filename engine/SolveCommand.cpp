@@ -7,7 +7,10 @@ namespace morvane {
 
 SolveReport RunSolveCommand(std::string_view entry) {
     SolveReport report;
-    if (entry.empty()) return report;
+    if (entry.empty()) {
+        report.skipped = true;
+        return report;
+    }
     try {
         Solve();
     } catch (const EConvertError& e) {

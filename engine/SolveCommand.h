@@ -10,6 +10,7 @@ struct SolveReport {
     enum class Refusal { None, NotANumber, BeyondLargest, Other };
     Refusal refusal = Refusal::None;
     std::string error;
+    bool skipped = false;  // an empty entry: the command did nothing at all
     bool failed() const { return refusal != Refusal::None; }
 };
 

@@ -25,12 +25,13 @@ struct PageRecord {
     std::uint32_t powersEnd;
     std::uint32_t resultEnd;
     std::uint32_t errorEnd;
-    std::uint32_t parts;  // kHasResult and kHasError
+    std::uint32_t parts;  // kHasResult, kHasError and kSkipped
 };
 static_assert(std::is_standard_layout_v<PageRecord> && sizeof(PageRecord) == 7 * 4,
               "the page reads the record as seven 32-bit words");
 constexpr std::uint32_t kHasResult = 1;
 constexpr std::uint32_t kHasError = 2;
+constexpr std::uint32_t kSkipped = 4;
 
 // The length of valid UTF-8 text in UTF-16 units: one for each first byte of a sequence, two
 // for a four-byte one. The module's text is valid UTF-8, since the page's entry is encoded
@@ -101,7 +102,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const PageRecord* MorvaneSolve(const char* entry
     record.powersEnd = add(form.powers);
     record.resultEnd = add(form.result);
     record.errorEnd = add(report.error);
-    record.parts = (form.hasResult ? kHasResult : 0) | (report.failed() ? kHasError : 0);
+    record.parts = (form.hasResult ? kHasResult : 0) | (report.failed() ? kHasError : 0) |
+                   (report.skipped ? kSkipped : 0);
     record.text = text.data();
     record.bytes = static_cast<std::uint32_t>(text.size());
     return &record;

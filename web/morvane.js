@@ -102,11 +102,10 @@
   }
 
   async function SolveButtonClick() {
-    const entry = Edit1.value;
-    if (entry.length === 0) return;
     const module = await engine;
     if (module === null) return;
-    const record = module.solve(entry);
+    const record = module.solve(Edit1.value);
+    if (record === null) return;  // an empty entry: the outputs stay as they are
     Memo1.value = Memo2.value = Edit2.value = '';
     showText(Memo1, record.working);
     showText(Memo2, record.powers);

@@ -1,5 +1,6 @@
 // Joined to the module's script (--post-js): Module.solve(entry), the page's SOLVE, gives the
-// lists' texts, the result and the error (null where there is none). The record's text is
+// lists' texts, the result and the error (null where there is none), or null when the command
+// did nothing (an empty entry). The record's text is
 // decoded at once from the module's memory and cut at the ends, in UTF-16 units, it gives.
 Module['solve'] = (function () {
   const utf8 = new TextDecoder();
@@ -12,6 +13,7 @@ Module['solve'] = (function () {
       const start = HEAPU32[at];
       const text = utf8.decode(HEAPU8.subarray(start, start + HEAPU32[at + 1]));
       const [workingEnd, powersEnd, resultEnd, errorEnd, parts] = HEAPU32.subarray(at + 2, at + 7);
+      if (parts & 4) return null;
       return {
         working: text.slice(0, workingEnd),
         powers: text.slice(workingEnd, powersEnd),

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/Reference.h"
@@ -639,12 +641,53 @@ std::vector<std::int64_t> EntriesOfEveryLength() {
     return entries;
 }
 
+// The magnitudes where a conversion changes its way or its length: each power of three and
+// each (3^k - 1) / 2, where the digits grow, each power of two, and the largest converted, each
+// with its neighbours; in decimal and hexadecimal, either sign, the hexadecimal ones also as
+// the 64-bit pattern of the negative. Each with whether it is converted.
+std::vector<std::pair<std::string, bool>> EdgeEntries() {
+    std::vector<std::uint64_t> magnitudes;
+    const auto around = [&](std::uint64_t m) {
+        for (const std::uint64_t v : {m - 1, m, m + 1}) magnitudes.push_back(v);
+    };
+    for (std::uint64_t power = 1, k = 0; k <= 40; ++k, power *= 3) {
+        around(power);
+        around((power - 1) / 2);
+    }
+    for (int k = 0; k < 64; ++k) around(std::uint64_t{1} << k);
+    around(morvane::reference::kLargestConverted);
+    // A hexadecimal entry is a bit pattern: whether the number it stands for is converted.
+    const auto patternConverted = [](std::uint64_t bits) {
+        const std::uint64_t magnitude = bits >> 63 ? 0 - bits : bits;
+        return magnitude <= morvane::reference::kLargestConverted;
+    };
+    std::vector<std::pair<std::string, bool>> entries;
+    for (const std::uint64_t m : magnitudes) {
+        const bool converted = m <= morvane::reference::kLargestConverted;
+        entries.emplace_back(std::to_string(m), converted);
+        entries.emplace_back("-" + std::to_string(m), converted);
+        char hex[24];
+        std::snprintf(hex, sizeof hex, "$%llX", static_cast<unsigned long long>(m));
+        entries.emplace_back(hex, patternConverted(m));
+        entries.emplace_back(std::string("-") + hex, patternConverted(m));
+        std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(m));
+        entries.emplace_back(hex, patternConverted(m));
+        std::snprintf(hex, sizeof hex, "$%016llX", static_cast<unsigned long long>(0 - m));
+        entries.emplace_back(hex, patternConverted(0 - m));
+    }
+    return entries;
+}
+
 // --digits takes a shorter way than the whole conversion; it must print the very digits that
-// the whole conversion gives (JSON `digits`), spelled in any set, whatever the entry's form.
+// the whole conversion gives (JSON `digits`), spelled in any set, whatever the entry's form,
+// and refuse what it refuses.
 TEST(Cli, DigitsAloneAreTheWholeConversionsDigits) {
     std::string input =
         "$FFFFFFFFFFFFFFFF\n -5\n+0\n-0\n007\n0x1f\n-$20000000000000\n"
         "$20000000000001\n12a\n\n4052555153018976513\n";
+    const std::size_t firstEdge = Lines(input).size();
+    const std::vector<std::pair<std::string, bool>> edges = EdgeEntries();
+    for (const auto& [e, converted] : edges) input += e + "\n";
     for (const std::int64_t e : EntriesOfEveryLength()) input += std::to_string(e) + "\n";
     for (const char* set : {"+0-", "10T"}) {
         const std::string symbols = std::string("--symbols=") + set;
@@ -659,6 +702,8 @@ TEST(Cli, DigitsAloneAreTheWholeConversionsDigits) {
                 shown[i].empty() ? R"("digits": null)" : R"("digits": ")" + shown[i] + "\"";
             EXPECT_NE(records[i].find(wanted), std::string::npos) << set << ": " << records[i];
         }
+        for (std::size_t i = 0; i < edges.size(); ++i)
+            EXPECT_EQ(!shown.at(firstEdge + i).empty(), edges[i].second) << edges[i].first;
     }
 }
 

@@ -127,6 +127,33 @@ std::vector<ExpectedLine> SplitLines(std::string_view input) {
     return lines;
 }
 
+// The lines of a forward input that go through the whole conversion; the rest go the other way.
+constexpr std::size_t kForwardLines = 8;
+
+// The batch writes a valid entry of the other way straight from its digits: the same bytes as
+// the conversion's own, in each format, and none for an entry it refuses.
+void CheckDirectFromTernary(const std::string& line, const morvane::cli::DigitSet& set,
+                            const morvane::cli::Conversion& c) {
+    using namespace morvane::cli;
+    const std::optional<TernaryNumber> number = ReadTernary(line, set);
+    Check(number.has_value() == (c.result.has_value() && !line.empty()));
+    if (!number) return;
+    std::string direct, whole;
+    bool first = false;
+    AppendHumanFromTernary(direct, line, *number, first);
+    first = false;
+    AppendHuman(whole, c, first);
+    Check(direct == whole);
+    direct.clear();
+    whole.clear();
+    AppendJsonFromTernary(direct, line, *number, set);
+    AppendJson(whole, c);
+    Check(direct == whole);
+    direct.clear();
+    AppendDecimalLine(direct, number->value);
+    Check(direct == *c.result + "\n");
+}
+
 // What a Sink wrote, read back from the memory file behind it and cleared.
 std::string Written(int fd) {
     std::string text;
@@ -220,13 +247,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             c = TooLong(reader.LineNumber());
         } else {
             Check(line == expected[index].text);
-            // The engine is the other target's business: one of its conversions per input
+            // The engine is the other target's business: a few of its conversions per input
             // keep this one fast.
-            c = fromTernary || index >= 1 ? ConvertFromTernary(line) : Convert(line);
-            if (!fromTernary && index == 0) {
+            const DigitSet& set = kDigitSets[index % kDigitSets.size()];
+            const bool forward = !fromTernary && index < kForwardLines;
+            c = forward ? Convert(line, set) : ConvertFromTernary(line, set);
+            if (forward) {
                 // --digits takes a shorter way, which must end in the same digits or error.
-                const Conversion digitsOnly = ConvertDigitsOnly(line);
+                const Conversion digitsOnly = ConvertDigitsOnly(line, set);
                 Check(digitsOnly.digits == c.digits && digitsOnly.error == c.error);
+            } else {
+                CheckDirectFromTernary(line, set, c);
             }
         }
         std::string json;

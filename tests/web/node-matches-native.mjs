@@ -87,6 +87,11 @@ entries.forEach((text, i) => {
   const expected = { working: record.working.join('\n'), powers: record.powers.join('\n'),
                      result: record.result, error: record.error };
   const page = module.solve(text);
+  // The command does nothing at all for an empty entry; the tool writes an empty record.
+  if (text === '') {
+    assert.equal(page, null, 'the page\'s SOLVE ran on an empty entry');
+    return;
+  }
   if (JSON.stringify(page) !== JSON.stringify(expected) && ++differences <= 5) {
     console.error(`entry ${JSON.stringify(text)}\n  native: ${JSON.stringify(expected)}\n` +
                   `  page:   ${JSON.stringify(page)}`);
