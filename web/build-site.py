@@ -10,12 +10,12 @@ import io
 import json
 import re
 import shutil
-import xml.etree.ElementTree as ElementTree
+import subprocess
 from pathlib import Path
 
 from fontTools import subset
 from fontTools.ttLib import TTFont
-from PIL import Image, ImageDraw
+from PIL import Image
 
 LIBERATION = '/usr/share/fonts/truetype/liberation/'
 FONTS = {
@@ -74,28 +74,15 @@ def subset_font(source: str, text: str, target: Path) -> None:
     font.save(target, reorderTables=False)
 
 
-def draw_icon(svg: Path, size: int, maskable: bool) -> Image.Image:
-    """The scalable icon's circles and polygon, drawn four times over and scaled down. A
-    maskable icon fills its square, the emblem inside the circle that every mask keeps."""
-    scale = 4
-    image = Image.new('RGBA', (size * scale, size * scale), (240, 240, 240, 255) if maskable else (0, 0, 0, 0))
-    draw = ImageDraw.Draw(image)
-    root = ElementTree.parse(svg).getroot()
-    view = float(root.get('viewBox').split()[2])
-    inset = size * scale * 0.15 if maskable else 0  # the emblem within the central 70 %
-    unit = (size * scale - 2 * inset) / view
-    at = lambda v: inset + float(v) * unit
-    for shape in root:
-        kind = shape.tag.rsplit('}', 1)[-1]
-        if kind == 'circle':
-            cx, cy, r = (float(shape.get(k)) for k in ('cx', 'cy', 'r'))
-            draw.ellipse([at(cx - r), at(cy - r), at(cx + r), at(cy + r)], fill=shape.get('fill'))
-        elif kind == 'polygon':
-            points = [tuple(at(v) for v in pair.split(',')) for pair in shape.get('points').split()]
-            draw.polygon(points, fill=shape.get('fill'))
-        else:
-            raise ValueError(f'{svg}: cannot draw a {kind}')
-    return image.resize((size, size), Image.LANCZOS)
+def draw_icon(svg: Path, size: int, maskable: bool, target: Path) -> None:
+    """The scalable icon drawn by librsvg as a PNG. A maskable icon fills its square, the emblem
+    within the central 70 %, inside the circle that every mask keeps."""
+    inset = round(size * 0.15) if maskable else 0
+    emblem = size - 2 * inset
+    page = ['--page-width', str(size), '--page-height', str(size), '--left', str(inset),
+            '--top', str(inset), '--background-color', '#F0F0F0'] if maskable else []
+    subprocess.run(['rsvg-convert', '--width', str(emblem), '--height', str(emblem), *page,
+                    '--output', str(target), str(svg)], check=True)
 
 
 def help_body(hlp: str) -> str:
@@ -148,7 +135,7 @@ def main() -> None:
     for name in ICONS:
         shutil.copyfile(args.resources / 'icons' / name, site / 'icons' / name)
     for name, (size, maskable) in APP_ICONS.items():
-        draw_icon(args.resources / 'icons' / 'scalable.svg', size, maskable).save(site / 'icons' / name, optimize=True)
+        draw_icon(args.resources / 'icons' / 'scalable.svg', size, maskable, site / 'icons' / name)
     (site / 'about.png').write_bytes(bmp_to_png(args.resources / 'About.bmp'))
 
     page = (args.source / 'index.html').read_text()
