@@ -21,20 +21,9 @@ bool IsHexDigit(char c) {
 
 // The window's reading rule with no limit on the number of digits.
 bool ReadAnySize(const std::string& text, mpz_class& value) {
-    std::size_t i = 0;
+    const auto [first, negative, hex] = ReadEntryPrefix(text);
+    std::size_t i = first;
     const std::size_t n = text.size();
-    while (i < n && text[i] == ' ') ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    bool hex = false;
-    if (i < n && text[i] == '$') {
-        hex = true;
-        i += 1;
-    } else if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        hex = true;
-        i += 2;
-    }
-    const std::size_t first = i;
     while (i < n && (hex ? IsHexDigit(text[i]) : text[i] >= '0' && text[i] <= '9')) ++i;
     if (i == first || i != n) return false;
     // The digits run to the end of the text, so they are a C string of their own.

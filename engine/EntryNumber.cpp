@@ -21,23 +21,11 @@ bool IsNegative(std::uint64_t bits) { return (bits >> 63) != 0; }
 
 std::int64_t ParseEntryNumber(std::string_view text) {
     // Unsigned arithmetic throughout: the reading wraps modulo 2^64 by design.
-    std::size_t i = 0;
+    const auto [firstDigit, negative, hex] = ReadEntryPrefix(text);
+    std::size_t i = firstDigit;
     const std::size_t n = text.size();
-    while (i < n && text[i] == ' ') ++i;
-    bool negative = false;
-    if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-
-    bool hex = false;
-    if (i < n && text[i] == '$') {
-        hex = true;
-        i += 1;
-    } else if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        hex = true;
-        i += 2;
-    }
 
     std::uint64_t value = 0;
-    const std::size_t firstDigit = i;
     bool valid = false;
     if (hex) {
         for (int digit; i < n && (digit = HexDigit(text[i])) >= 0; ++i) {
