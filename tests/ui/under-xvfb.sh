@@ -15,16 +15,25 @@ stop() {
 }
 trap 'stop; rm -rf "$work"' EXIT
 
-# Starts Xvfb and succeeds once a client reaches it. Xvfb writes its display number once it
-# takes clients; it is waited for while Xvfb runs. A server started while another one on the
-# same number is going away can lose its socket to that one's clean-up, so a client's answer
-# is what counts.
+# Starts Xvfb on a display number that no server holds and succeeds once a client reaches it.
+# The number is drawn at random rather than the lowest free one: a server that takes a number
+# another one is just giving up can lose its socket to that one's clean-up, as tests that
+# start and stop servers side by side do.
 start() {
-  : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  local n
+  for _ in $(seq 50); do
+    n=$((RANDOM % 9000 + 100))
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] || break
+  done
+  echo "$n" >"$work/display"
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &
   xvfb=$!
-  until [[ -s $work/display ]] || ! kill -0 "$xvfb" 2>/dev/null; do sleep 0.05; done
-  [[ -s $work/display ]] && xdpyinfo -display ":$(cat "$work/display")" >/dev/null 2>&1
+  for _ in $(seq 200); do
+    xdpyinfo -display ":$n" >/dev/null 2>&1 && kill -0 "$xvfb" 2>/dev/null && return 0
+    kill -0 "$xvfb" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
 }
 for attempt in 1 2 3; do
   start && break
