@@ -26,9 +26,6 @@ trap cleanup EXIT
 
 "$program" >"$work/app.log" 2>&1 &
 app=$!
-window=$(timeout 20 xdotool search --sync --name '^Morvane Number Cruncher$' | head -n 1 || true)
-[[ -n $window ]] || { echo "the main window did not appear" >&2; cat "$work/app.log" >&2; exit 1; }
-
 fail() { echo "$1" >&2; exit 1; }
 # waitFor SECONDS COMMAND...: runs the command until it succeeds, or fails after that long.
 waitFor() {
@@ -39,9 +36,31 @@ waitFor() {
     sleep 0.05
   done
 }
+# search ARGUMENT...: xdotool search, asked again when it ends on an X error, as it does when a
+# window goes while it looks (a menu closing). Prints the ids found, perhaps none.
+search() {
+  local ids
+  for _ in $(seq 20); do
+    ids=$(xdotool search "$@" 2>"$work/search.err" || true)
+    grep -q 'X Error' "$work/search.err" || { [[ -z $ids ]] || echo "$ids"; return 0; }
+  done
+  cat "$work/search.err" >&2
+  return 1
+}
+# findWindow SECONDS ARGUMENT...: prints the first window that search finds within that long.
+findWindow() {
+  local seconds=$1 ids=
+  shift
+  lookup() { ids=$(search "$@") && [[ -n $ids ]]; }
+  waitFor "$seconds" lookup "$@" || return 1
+  echo "${ids%%$'\n'*}"
+}
+
+window=$(findWindow 20 --name '^Morvane Number Cruncher$') ||
+  { echo "the main window did not appear" >&2; cat "$work/app.log" >&2; exit 1; }
 # Painting cannot be watched from outside: a screenshot alone gives the program a moment.
 settle() { sleep 0.3; }
-visibleWindows() { xdotool search --onlyvisible --class "$appId" 2>/dev/null | wc -l; }
+visibleWindows() { search --onlyvisible --class "$appId" | wc -l; }
 
 # Docks match the window to its desktop entry by its class.
 xprop -id "$window" WM_CLASS | grep -q "\"$appId\"" || fail "window class: $(xprop -id "$window" WM_CLASS)"
@@ -78,8 +97,7 @@ choose() {
     waitFor 10 menuShown || continue
     for _ in $(seq "$1"); do xdotool key Down; done
     xdotool key Return
-    found=$(timeout 20 xdotool search --sync --onlyvisible --name "$2" 2>/dev/null | head -n 1 || true)
-    if [[ -n $found ]]; then echo "$found"; return 0; fi
+    if found=$(findWindow 20 --onlyvisible --name "$2"); then echo "$found"; return 0; fi
     xdotool key Escape
   done
   return 1
@@ -89,7 +107,7 @@ about=$(choose 2 '^About$') || fail "Help > About showed no About window"
 settle
 import -window "$about" "$shots/about-window.png"
 xdotool mousemove --window "$about" 128 300 click 1
-aboutGone() { [[ -z $(xdotool search --onlyvisible --name '^About$' || true) ]]; }
+aboutGone() { local ids; ids=$(search --onlyvisible --name '^About$') && [[ -z $ids ]]; }
 waitFor 10 aboutGone || fail "a click on the picture left the About window open"
 
 help=$(choose 3 '^Morvane Help$') || fail "Help > Help File showed no help"
