@@ -26,7 +26,9 @@ start() {
     [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] || break
   done
   echo "$n" >"$work/display"
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &
+  # -noreset: by default the server resets when its last client leaves, and a client that
+  # connects during the reset (the program, just after the probe below) is turned away.
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
   xvfb=$!
   for _ in $(seq 200); do
     xdpyinfo -display ":$n" >/dev/null 2>&1 && kill -0 "$xvfb" 2>/dev/null && return 0
