@@ -80,5 +80,24 @@ for key, label in (("forward", "--any-size --digits"), ("back", "--any-size --fr
     ratio = times[1_000_000][key] / times[100_000][key]
     rows.append((f"{label}: 1,000,000 / 100,000 digits", f"{times[1_000_000][key]:.1f} ms / {times[100_000][key]:.1f} ms",
                  f"{ratio:.2f}x", "<= 20x", ratio <= 20))
+# The working of 3^1000000 + 1, one run of a million zeros, against its digits alone: the run's
+# power is raised anew rather than divided down 25,000 times.
+sparse_ternary = "+" + "0" * 999_999 + "+\n"
+sparse = work / "sparse.txt"
+sparse.write_bytes(subprocess.run([solve, "--any-size", "--from-ternary", "--digits"], input=sparse_ternary.encode(),
+                                  stdout=subprocess.PIPE, check=True).stdout)
+working, digits_only = [], []
+for _ in range(runs):
+    t, out = timed([solve, "--any-size"], sparse)
+    if out.count(b"\n + ") != 2:
+        sys.exit("the working of 3^1000000 + 1 does not have its two terms")
+    working.append(t)
+    t, out = timed([solve, "--any-size", "--digits"], sparse)
+    if out.decode() != sparse_ternary:
+        sys.exit("--any-size --digits does not give back 3^1000000 + 1")
+    digits_only.append(t)
+t_working, t_digits = statistics.median(working), statistics.median(digits_only)
+rows.append(("--any-size working / --digits, 3^1000000 + 1", f"{t_working:.1f} ms / {t_digits:.1f} ms",
+             f"{t_working / t_digits:.2f}x", "<= 4x", t_working / t_digits <= 4))
 for name, value, ratio, target, met in rows:
     print(f"| {name} | {value} | {ratio} | {target} | {'' if met is None else 'yes' if met else 'NO'} |")

@@ -45,7 +45,7 @@ bool ReadAnySize(const std::string& text, mpz_class& value) {
 // of the working writes no power, so its division waits for the next one that does.
 class DecimalPowers {
 public:
-    explicit DecimalPowers(std::size_t k) {
+    explicit DecimalPowers(std::size_t k) : exponent_(k) {
         mpz_ui_pow_ui(power_.get_mpz_t(), 3, k);
         text_.resize(mpz_sizeinbase(power_.get_mpz_t(), 10) + 2);
     }
@@ -58,6 +58,15 @@ public:
             for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 3;
             return p;
         }();
+        // Past a long run of zeros the power is raised anew: that costs about as much as 100
+        // divisions, and the run's divisions grow with its length (3^10000000 + 1 has one of
+        // 250,000).
+        constexpr std::size_t kRaiseAfter = 100 * (kPowers.size() - 1);
+        exponent_ -= pending_;
+        if (pending_ > kRaiseAfter) {
+            mpz_ui_pow_ui(power_.get_mpz_t(), 3, exponent_);
+            pending_ = 0;
+        }
         for (std::size_t step; pending_ > 0; pending_ -= step) {
             step = std::min<std::size_t>(pending_, kPowers.size() - 1);
             mpz_divexact_ui(power_.get_mpz_t(), power_.get_mpz_t(), kPowers[step]);
@@ -67,6 +76,7 @@ public:
 
 private:
     mpz_class power_;
+    std::size_t exponent_;     // of the power once the pending divisions are done
     std::size_t pending_ = 0;  // divisions by three not yet done
     std::string text_;         // room for the largest power and a terminating null
 };

@@ -79,7 +79,10 @@ def entries_beyond():
              ("-0X1" + "f" * 40, -int("1" + "f" * 40, 16)), ("   +" + "9" * 30, int("9" * 30)),
              ("-" + "0" * 5000 + "7", -7), ("0" * 5000, 0), (" " * 5000 + "12", 12),
              # Runs of zero digits longer than the 40 places of a 64-bit power of three.
-             (str(3 ** 100 + 1), 3 ** 100 + 1), (str(-3 ** 200 + 3 ** 159 - 3 ** 41), -3 ** 200 + 3 ** 159 - 3 ** 41)]
+             (str(3 ** 100 + 1), 3 ** 100 + 1), (str(-3 ** 200 + 3 ** 159 - 3 ** 41), -3 ** 200 + 3 ** 159 - 3 ** 41),
+             # Runs of thousands, on either side of where a power is raised anew rather than divided down.
+             (str(3 ** 4000 + 1), 3 ** 4000 + 1), (str(3 ** 4001 - 1), 3 ** 4001 - 1),
+             (str(-3 ** 9000 + 3 ** 4500 - 2), -3 ** 9000 + 3 ** 4500 - 2)]
     rng = random.Random(27)
     for digits in (20, 21, 25, 40, 100, 300):
         for _ in range(8):
