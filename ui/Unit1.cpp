@@ -210,6 +210,7 @@ void TForm1::SolveButtonClick(QObject* /*Sender*/) {
     batch.Empty(Memo1);
     batch.Empty(Memo2);
     Edit2->clear();
+    Edit2->setAccessibleDescription(QString());  // nor is the old result told any more
     morvane::Solve();
 }
 

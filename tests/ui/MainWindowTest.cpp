@@ -187,6 +187,8 @@ private slots:
         QCOMPARE(form()->Memo1->toPlainText(), working);
         QCOMPARE(form()->Memo2->toPlainText(), working);
         QCOMPARE(form()->Edit2->text(), QString());
+        // A screen reader is not told the result that is gone.
+        QCOMPARE(form()->Edit2->accessibleDescription(), QString());
         QCOMPARE(form()->Edit1->text(), entry);
         QTRY_COMPARE(QApplication::focusWidget(), form()->Edit1);  // focus is back
     }
