@@ -4,7 +4,11 @@
 // decoded at once from the module's memory and cut at the ends, in UTF-16 units, it gives.
 Module['solve'] = (function () {
   const utf8 = new TextDecoder();
-  return function (entry) {
+  // A lone surrogate is no character, and the window's field keeps none; stringToUTF8 would
+  // join one with the unit after it.
+  const loneSurrogates = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+  return function (typed) {
+    const entry = typed.replace(loneSurrogates, '');
     const size = lengthBytesUTF8(entry) + 1;
     const buffer = _malloc(size);
     try {

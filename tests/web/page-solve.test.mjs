@@ -129,6 +129,20 @@ test('no character of an entry reorders the error sentence around it', async () 
   }
 });
 
+test('a lone surrogate in the entry is dropped, as the window\'s field drops it', async () => {
+  // Typing cannot make one; a script or a clipboard of UTF-16 can.
+  const rows = [['a\ud800b', "'ab' is not a valid integer value.", ''],
+                ['\ud83d\ude00x', "'\ud83d\ude00x' is not a valid integer value.", ''],
+                ['1\udc002\ud83d', null, `${'0'.repeat(37)}++0`]];
+  for (const [entry, error, result] of rows) {
+    await f.page.evaluate((text) => { document.getElementById('Edit1').value = text; }, entry);
+    await click(f.page, '#SolveButton');
+    const shown = await readWindow(f.page);
+    assert.deepEqual([shown.error, shown.result], [error, result], JSON.stringify(entry));
+    if (error) await closeError(f.page);
+  }
+});
+
 test('the page asks nothing of any other address, and the policy refused nothing', async () => {
   assert.deepEqual(f.seen.requests.filter((url) => !url.startsWith(f.server.url) && !url.startsWith('data:')), []);
   assert.deepEqual(await f.page.evaluate(() => window.__violations), []);
