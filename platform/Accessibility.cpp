@@ -2,7 +2,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -106,6 +108,29 @@ private:
     QPlainTextEdit* list_;
 };
 
+// A picture that acts on a click, and on nothing else: a screen reader presses it, and the
+// press is that click, the left button pressed and released over the picture's centre.
+class ClickedPicture final : public QAccessibleWidget {
+public:
+    explicit ClickedPicture(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Graphic) {}
+
+    QStringList actionNames() const override {
+        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& name) override {
+        if (name != pressAction()) return QAccessibleWidget::doAction(name);
+        const QPointF at = QRectF(widget()->rect()).center();
+        const QPointF global = widget()->mapToGlobal(at);
+        QCoreApplication::postEvent(
+            widget(), new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                      Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            widget(), new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                      Qt::NoButton, Qt::NoModifier));
+    }
+};
+
 QAccessibleInterface* Interfaces(const QString& /*className*/, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
@@ -117,6 +142,7 @@ QAccessibleInterface* Interfaces(const QString& /*className*/, QObject* object) 
     const int role = widget->property("accessibleRole").toInt(&hasRole);
     if (hasRole && widget->isWindow())
         return new QAccessibleWidget(widget, QAccessible::Role(role));
+    if (widget->property("accessibleClick").toBool()) return new ClickedPicture(widget);
     return nullptr;
 }
 

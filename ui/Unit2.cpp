@@ -44,7 +44,9 @@ TForm2::TForm2(QWidget* owner) : QWidget(owner, Qt::Window) {
     setAccessibleDescription(
         QStringLiteral("Credits: The Morvane developers, morvane@example.org"));
     Image1->setFocusPolicy(Qt::StrongFocus);
+    Image1->setProperty("accessibleClick", true);  // and it can press the picture
     RefreshAccessibleInterface(this);
+    RefreshAccessibleInterface(Image1);
 }
 
 void TForm2::Image1Click(QObject* /*Sender*/) {

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -152,7 +153,8 @@ private slots:
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("expected");
         // Steps: A opens an About window; c<i> clicks window i's picture, x<i> closes it from
-        // its title bar, r<i> enlarges it and clicks beyond the picture. Expected: each window's
+        // its title bar, r<i> enlarges it and clicks beyond the picture, p<i> presses the
+        // picture as a screen reader does. Expected: each window's
         // state once the loop has run, v(isible), h(idden) or d(estroyed).
         QTest::newRow("click destroys") << "A c0"
                                         << "d";
@@ -166,6 +168,10 @@ private slots:
                                                                << "dh";
         QTest::newRow("enlarged, click beyond the picture") << "A r0"
                                                             << "d";
+        QTest::newRow("pressed by a screen reader") << "A p0"
+                                                    << "d";
+        QTest::newRow("two, press the newer") << "A A p1"
+                                              << "vd";
     }
 
     void aboutLifecycle() {
@@ -191,6 +197,15 @@ private slots:
                 QCOMPARE(w->Image1->size(), QSize(400, 500));
                 QCOMPARE(w->Image1->alignment(), Qt::AlignLeft | Qt::AlignTop);
                 ClickPicture(w, QPoint(350, 450));
+            } else if (step[0] == 'p') {
+                QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(w->Image1);
+                QVERIFY(picture && picture->actionInterface());
+                QCOMPARE(picture->role(), QAccessible::Graphic);
+                QCOMPARE(picture->text(QAccessible::Name), QStringLiteral("About Morvane"));
+                const QString press = QAccessibleActionInterface::pressAction();
+                QVERIFY(picture->actionInterface()->actionNames().contains(press));
+                picture->actionInterface()->doAction(press);
+                QTRY_VERIFY(!w->isVisible());
             }
         }
         ProcessDeferredDeletes();

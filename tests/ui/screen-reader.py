@@ -150,6 +150,14 @@ def main(program):
             picture = find(dialog, name="About Morvane")
             check(picture is not None and "focusable" in states(picture),
                   "About's picture takes the focus")
+            if picture is not None:
+                action = picture.queryAction()
+                names = [action.getName(i) for i in range(action.nActions)]
+                check("Press" in names, f"About's picture can be pressed: {names}")
+                if "Press" in names:
+                    action.doAction(names.index("Press"))
+                    gone = wait_for(lambda: find(app, "dialog", "About") is None, 10)
+                    check(gone, "pressing the picture closes About, as a click does")
 
         help_file.queryAction().doAction(0)
         guide = wait_for(lambda: next((node for _, node in walk(app)
