@@ -394,6 +394,8 @@ bool TTextHelpViewer::Show(const HelpRequest& request) {
         shownGuide_ = *guide;
         window_->setWindowTitle(browser_->documentTitle());  // a window title is never markup
     }
+    // A help window the user minimized comes back, as it would from the task bar.
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -464,6 +464,22 @@ private slots:
         QVERIFY(!viewer_->Browser()->isBackwardAvailable());
     }
 
+    void aMinimizedHelpWindowComesBack_data() {
+        QTest::addColumn<int>("command");
+        QTest::newRow("contents") << int(HELP_CONTENTS);
+        QTest::newRow("context (F1)") << int(HELP_CONTEXT);
+    }
+
+    void aMinimizedHelpWindowComesBack() {
+        QFETCH(int, command);
+        QVERIFY(viewer_->Request(Make(HELP_CONTENTS)));
+        viewer_->Window()->showMinimized();
+        QVERIFY(viewer_->Window()->isMinimized());
+        QVERIFY(viewer_->Request(Make(HelpCommand(command))));
+        QVERIFY(viewer_->Window()->isVisible());
+        QVERIFY(!viewer_->Window()->isMinimized());
+    }
+
     void contentsShowsTheFileWithOrWithoutTheBackslash() {
         QVERIFY(viewer_->Request(Make(HELP_CONTENTS)));
         QVERIFY(viewer_->Window()->isVisible());
