@@ -311,6 +311,11 @@ GuideBrowser* MakeHelpWindow(QWidget* window, const TTextHelpViewer::LinkOpener&
                          }
                          if (browser->OwnFile(link)) browser->setSource(link);
                      });
+    // A screen reader names the text by the page's title, or the window's for a page with none.
+    QObject::connect(browser, &QTextBrowser::sourceChanged, browser, [browser, window] {
+        const QString title = browser->documentTitle();
+        browser->setAccessibleName(title.isEmpty() ? window->windowTitle() : title);
+    });
     auto* bar = new QToolBar(window);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QAction* back = bar->addAction(window->style()->standardIcon(QStyle::SP_ArrowBack),

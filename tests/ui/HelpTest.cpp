@@ -438,6 +438,8 @@ private slots:
         if (goes == "page") {
             QCOMPARE(viewer_->Browser()->source().fileName(), QStringLiteral("second.html"));
             QVERIFY(viewer_->Browser()->toPlainText().contains("second"));
+            // A page with no title is named by the window's.
+            QCOMPARE(viewer_->Browser()->accessibleName(), QStringLiteral("Guide"));
         } else {
             QCOMPARE(viewer_->Browser()->source(), guide);
         }
@@ -448,6 +450,7 @@ private slots:
     void theLinkReachedIsDescribed() {
         QVERIFY(ShowGuide("<a href=\"second.html\">Second page</a> <a href=\"#x\">Top</a>"));
         QTextBrowser* browser = viewer_->Browser();
+        QCOMPARE(browser->accessibleName(), QStringLiteral("Guide"));  // the page's title
         browser->setFocus();
         QTest::keyClick(browser, Qt::Key_Tab);
         QCOMPARE(browser->accessibleDescription(), QStringLiteral("Link: Second page"));
