@@ -73,8 +73,19 @@
     }, { once: true });
   }
 
-  // What a screen reader hears of SOLVE: the result's digits without the zeros that the label
-  // says to ignore. Emptied first, so that the same result again is said again.
+  // What a screen reader hears of SOLVE, as the window tells it: the result's digits without
+  // the zeros that the label says to ignore, and their value. Emptied first, so that the same
+  // result again is said again.
+  function spokenResult(digits) {
+    if (digits === '???') return '0, 0';
+    let value = 0n;  // up to (3^40 - 1) / 2, beyond a Number's exact integers
+    for (const digit of digits) {
+      if (!'+0-'.includes(digit)) return digits;
+      value = 3n * value + (digit === '+' ? 1n : digit === '-' ? -1n : 0n);
+    }
+    const first = digits.search(/[+-]/);
+    return `${first < 0 ? '0' : digits.slice(first)}, ${value}`;
+  }
   const status = $('SolveStatus');
   let announcing = 0;
   function announce(text) {
@@ -111,7 +122,7 @@
     showText(Memo2, record.powers);
     if (record.result !== null) Edit2.value = record.result;
     // The error box says itself when it opens.
-    announce(record.error === null && record.result !== null ? record.result.replace(/^0+(?=.)/, '') : '');
+    announce(record.error === null && record.result !== null ? spokenResult(record.result) : '');
     if (record.error !== null) showError(record.error);
   }
 

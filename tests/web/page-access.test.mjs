@@ -40,7 +40,12 @@ test('SOLVE is announced once: the result politely, an error by its box alone', 
   });
   const said = () => f.page.evaluate(() => window.__said);
   assert.equal(await $eval(f.page, '#SolveStatus', (s) => s.getAttribute('role')), 'status');
-  for (const [entry, want] of [['100', ['++-0+']], ['100', ['++-0+', '++-0+']], ['-$1F', ['++-0+', '++-0+', '-0--']]]) {
+  // The window's result description: the significant digits and their value.
+  const rows = [['100', '++-0+, 100'], ['100', '++-0+, 100'], ['-$1F', '-0--, -31'], ['0', '0, 0'],
+                ['4052555153018976512', `+${'0'.repeat(33)}+000+-, 4052555153018976512`]];
+  const want = [];
+  for (const [entry, heard] of rows) {
+    want.push(heard);
     await solve(f.page, entry);
     await waitFor(f.page, (n) => window.__said.length >= n, { timeout: 5000 }, want.length);
     assert.deepEqual(await said(), want, `after ${entry}`);
@@ -53,12 +58,12 @@ test('SOLVE is announced once: the result politely, an error by its box alone', 
     }
   });
   await new Promise((done) => setTimeout(done, 300));
-  assert.deepEqual((await said()).slice(3), ['+-+'], 'after 5 and 7 at once');
+  assert.deepEqual((await said()).slice(rows.length), ['+-+, 7'], 'after 5 and 7 at once');
   await solve(f.page, '12a');
   await new Promise((done) => setTimeout(done, 300));
   assert.deepEqual({ said: (await said()).length - 1, status: await $eval(f.page, '#SolveStatus', (s) => s.textContent),
                      describedBy: await $eval(f.page, '#ErrorBox', (d) => d.getAttribute('aria-describedby')) },
-                   { said: 3, status: '', describedBy: 'ErrorBoxText' });
+                   { said: rows.length, status: '', describedBy: 'ErrorBoxText' });
   await closeError(f.page);
 });
 
