@@ -190,9 +190,7 @@ std::string Respelled(std::string digits, const DigitSet& set) {
 }
 
 std::string WidthError(std::string_view entry, std::size_t count, std::size_t width) {
-    std::string shown(entry.substr(0, 64));
-    if (entry.size() > 64) shown += "...";
-    return "'" + shown + "' needs " + std::to_string(count) +
+    return "'" + Shortened(entry) + "' needs " + std::to_string(count) +
            " digits, more than --width=" + std::to_string(width);
 }
 

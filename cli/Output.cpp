@@ -266,11 +266,18 @@ void AppendLine(std::string& out, const std::optional<std::string>& line) {
 
 std::string FailureLine(const Conversion& c) {
     std::string line = "morvane-solve: ";
+    const std::string shortened = Shortened(c.entry);
     if (!c.errorQuotesEntry) {
-        AppendPrintable(line, c.entry);
+        AppendPrintable(line, shortened);
         line += ": ";
     }
-    AppendPrintable(line, c.error.value_or(std::string()));
+    // A long entry, up to megabytes with --any-size, is quoted by its start.
+    std::string error = c.error.value_or(std::string());
+    if (c.errorQuotesEntry && shortened.size() < c.entry.size()) {
+        const std::size_t at = error.find("'" + c.entry + "'");
+        if (at != std::string::npos) error.replace(at + 1, c.entry.size(), shortened);
+    }
+    AppendPrintable(line, error);
     if (c.beyondLargest)
         line += " The largest magnitude converted is " + std::to_string(kLargestMagnitude) + '.';
     line += '\n';

@@ -115,6 +115,14 @@ void AppendEscaped(std::string& out, std::string_view text, Invalid invalid, Esc
 
 }  // namespace
 
+std::string Shortened(std::string_view text) {
+    constexpr std::size_t kShown = 64;
+    if (text.size() <= kShown) return std::string(text);
+    std::size_t end = kShown;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return std::string(text.substr(0, end)) + "...";
+}
+
 void AppendPrintable(std::string& out, std::string_view text) {
     AppendEscaped(
         out, text, [&](unsigned char byte) { AppendHex(out, "\\x", byte, 2); },

@@ -19,6 +19,10 @@ bool IsPlainText(std::string_view text);
 // entry can neither drive the terminal nor reorder the line it stands in.
 void AppendPrintable(std::string& out, std::string_view text);
 
+// `text` as a message quotes it: its first 64 bytes, cut where a character starts, and "..."
+// after a text that goes on.
+std::string Shortened(std::string_view text);
+
 // A JSON string literal for any bytes: valid UTF-8 passes through, each byte that is not part
 // of a valid sequence becomes U+FFFD, and control characters are escaped, as are U+0085,
 // U+2028 and U+2029, on which some JSON Lines readers split.

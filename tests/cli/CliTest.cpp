@@ -529,7 +529,7 @@ INSTANTIATE_TEST_SUITE_P(
              "+\n\n\n+-\n",
              "morvane-solve: entry 2 is longer than 4096 characters\n"
              "morvane-solve: '" +
-                 std::string(4096, ' ') + "' is not a valid integer value.\n"},
+                 std::string(64, ' ') + "...' is not a valid integer value.\n"},  // its start
         Case{"entry_too_long_after_options_with_values",
              {"--digits", "--symbols", "10T", "1", std::string(4097, '1')},
              "",

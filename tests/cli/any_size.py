@@ -189,6 +189,16 @@ class AnySize(unittest.TestCase):
         status, out, err = run(["--any-size", "--digits"], "9" * 4000001 + "\n5\n")
         self.assertEqual((status, out, err), (1, "\n+--\n", "morvane-solve: entry 1 is longer than 4000000 characters\n"))
 
+    def test_a_failure_line_quotes_a_long_entry_by_its_start(self):
+        nines = "9" * 100000
+        cases = [(["--any-size", "--digits"], nines + "x", f"'{nines[:64]}...' is not a valid integer value."),
+                 (["--calc", "--digits"], nines + "/0", f"{nines[:64]}...: division by zero at character 100001"),
+                 (["--calc", "--digits"], "1+\x1b" + "9" * 70, "1+\\x1b" + "9" * 61 + "...: unexpected '\\x1b' at character 3")]
+        for args, entry, line in cases:
+            with self.subTest(entry=entry[:10], args=args):
+                status, out, err = run(args, entry + "\n")
+                self.assertEqual((status, out, err), (1, "\n", f"morvane-solve: {line}\n"))
+
     def test_width(self):
         cases = [(["--digits", "--width=5"], "100\n-1\n", 0, "++-0+\n0000-\n", ""),
                  (["--digits", "--width=4", "--symbols=10T"], "100\n2\n", 1, "\n001T\n",
