@@ -56,9 +56,12 @@ private:
     }
     [[noreturn]] void Unexpected() const {
         if (at_ >= text_.size()) throw ParseError("the expression ends too soon");
-        std::string shown;
-        AppendPrintable(shown, text_.substr(at_, 1));
-        throw ParseError("unexpected '" + shown + "' at character " + std::to_string(at_ + 1));
+        // The whole character, as it stands: the output escapes it as it does every text.
+        std::uint32_t code = 0;
+        const std::size_t length =
+            std::max<std::size_t>(Utf8SequenceLength(text_.substr(at_), code), 1);
+        throw ParseError("unexpected '" + std::string(text_.substr(at_, length)) +
+                         "' at character " + std::to_string(at_ + 1));
     }
     void Deeper(int depth) const {
         if (depth >= kMaxCalcDepth)

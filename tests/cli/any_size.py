@@ -193,6 +193,7 @@ class AnySize(unittest.TestCase):
         nines = "9" * 100000
         cases = [(["--any-size", "--digits"], nines + "x", f"'{nines[:64]}...' is not a valid integer value."),
                  (["--calc", "--digits"], nines + "/0", f"{nines[:64]}...: division by zero at character 100001"),
+                 (["--calc", "--digits"], "\u00e9" * 40 + "1", "\u00e9" * 32 + "...: unexpected '\u00e9' at character 1"),
                  (["--calc", "--digits"], "1+\x1b" + "9" * 70, "1+\\x1b" + "9" * 61 + "...: unexpected '\\x1b' at character 3")]
         for args, entry, line in cases:
             with self.subTest(entry=entry[:10], args=args):
@@ -325,7 +326,10 @@ class Calc(unittest.TestCase):
                  "1/0": "division by zero at character 2", "5%(3-3)": "division by zero at character 2",
                  "2^-1": "negative exponent at character 2", "1+": "the expression ends too soon",
                  "(1": "the '(' at character 1 is never closed", "0t": "the expression ends too soon",
-                 "1 2": "unexpected '2' at character 3", "0t+-x": "unexpected 'x' at character 5"}
+                 "1 2": "unexpected '2' at character 3", "0t+-x": "unexpected 'x' at character 5",
+                 # The whole character, escaped once, by the JSON writer.
+                 "(1\u202e)/0": "unexpected '\u202e' at character 3", "1+\u00e9": "unexpected '\u00e9' at character 3",
+                 "1+2\x1b": "unexpected '\x1b' at character 4"}
         for entry, message in cases.items():
             with self.subTest(entry=entry[:30]):
                 start = time.perf_counter()
