@@ -305,6 +305,7 @@ bool Sink::Flush() {
     error_ = WriteAll(fd_, buffer_);
     if (error_ != 0) return false;
     buffer_.clear();
+    ++flushes_;
     return true;
 }
 

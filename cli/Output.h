@@ -42,12 +42,15 @@ public:
     bool FlushIfFull() { return buffer_.size() < kBlock || Flush(); }
     bool Flush();
     int ErrorNumber() const { return error_; }
+    // How many times the buffer has been written out.
+    std::uint64_t Flushes() const { return flushes_; }
 
 private:
     static constexpr std::size_t kBlock = 1 << 16;
     int fd_;
     std::string buffer_;
     int error_ = 0;
+    std::uint64_t flushes_ = 0;
 };
 
 }  // namespace morvane::cli

@@ -1,10 +1,12 @@
 // morvane-solve: the conversion engine for scripts and batch work. Each entry runs one
 // conversion exactly as the window's SOLVE command does.
 
+#include <gmp.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -60,10 +62,16 @@ public:
     // text may be taken, leaving `entry` empty.
     bool Run(std::string& entry) {
         if (options_.calc || options_.anySize) {
+            start_ = {out_.Buffer().size(), out_.Flushes(), first_};
             std::optional<bool> shown;
             try {
                 shown = RunAnySize(entry);
             } catch (const std::bad_alloc&) {
+                // The entry's output so far is taken back and its failure shown in its place,
+                // unless some of it has been written: that output cannot be mended.
+                if (out_.Flushes() != start_.flushes) return outOfMemory_ = true, false;
+                out_.Buffer().resize(start_.buffered);
+                first_ = start_.first;
                 return Show(Failed(std::move(entry), "out of memory"));
             }
             if (shown) return *shown;
@@ -90,7 +98,17 @@ public:
     bool RunTooLong(std::size_t number) { return Show(TooLong(number, options_.MaxEntryLength())); }
 
     bool anyFailed() const { return anyFailed_; }
+    // Whether the batch ended on an allocation that failed within an entry, part of whose
+    // output had been written.
+    bool outOfMemory() const { return outOfMemory_; }
     Sink& out() { return out_; }
+
+    // Writes the output of the entries done before the one at work, as far as it is not
+    // written yet. Allocates nothing.
+    void WriteEntriesDone() {
+        if (out_.Flushes() == start_.flushes)
+            WriteAll(STDOUT_FILENO, std::string_view(out_.Buffer()).substr(0, start_.buffered));
+    }
 
 private:
     // The ways of --calc and --any-size, streamed as they go: whether the output still
@@ -186,12 +204,50 @@ private:
     Sink out_{STDOUT_FILENO};
     bool first_ = true;
     bool anyFailed_ = false;
+    bool outOfMemory_ = false;
+    // Where the output of the entry at work starts.
+    struct {
+        std::size_t buffered = 0;   // the buffer's size then
+        std::uint64_t flushes = 0;  // the buffer's flushes by then
+        bool first = true;
+    } start_;
 };
+
+constexpr std::string_view kOutOfMemory = "morvane-solve: out of memory\n";
+
+// GMP can neither go on from an allocation that fails nor be unwound from one: the entries
+// done before are written out, the failure is said, and the program ends.
+Batch* batchAtWork = nullptr;
+
+[[noreturn]] void GmpOutOfMemory() {
+    if (batchAtWork) batchAtWork->WriteEntriesDone();
+    WriteError(kOutOfMemory);
+    std::_Exit(kTrouble);
+}
+
+void* GmpAllocate(std::size_t size) {
+    void* block = std::malloc(size);
+    if (!block) GmpOutOfMemory();
+    return block;
+}
+
+void* GmpReallocate(void* old, std::size_t /*oldSize*/, std::size_t size) {
+    void* block = std::realloc(old, size);
+    if (!block) GmpOutOfMemory();
+    return block;
+}
+
+void GmpFree(void* block, std::size_t /*size*/) { std::free(block); }
 
 int RunBatch(const Options& options) {
     Batch batch(options);
+    batchAtWork = &batch;
+    mp_set_memory_functions(GmpAllocate, GmpReallocate, GmpFree);
     const auto writeFailed = [&] {
-        WriteError(SystemError("write error", batch.out().ErrorNumber()));
+        if (batch.outOfMemory())
+            WriteError(kOutOfMemory);
+        else
+            WriteError(SystemError("write error", batch.out().ErrorNumber()));
         return kTrouble;
     };
     if (!options.entries.empty()) {

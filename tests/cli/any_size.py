@@ -2,9 +2,11 @@
 integers, an oracle that shares no code with the program.
 Usage: any_size.py MORVANE_SOLVE"""
 
+import itertools
 import json
 import os
 import random
+import resource
 import subprocess
 import sys
 import time
@@ -199,6 +201,37 @@ class AnySize(unittest.TestCase):
             with self.subTest(entry=entry[:10], args=args):
                 status, out, err = run(args, entry + "\n")
                 self.assertEqual((status, out, err), (1, "\n", f"morvane-solve: {line}\n"))
+
+    @unittest.skipIf(os.environ.get("MORVANE_SANITIZERS"), "the sanitizers reserve more address space than the limit")
+    def test_memory_running_out_ends_cleanly(self):
+        rng = random.Random(4)
+        big = "9" + "".join(rng.choices("0123456789", k=3_999_999))
+        stdin = f"5\n{big}\n7\n".encode()
+        # Bytes of address space: the program needs about 8 MB, the big entry more than 40 MB.
+        for limit, args in itertools.product((32 << 20, 40 << 20), (["--any-size"], ["--any-size", "--json"],
+                                                                   ["--any-size", "--digits"], ["--calc", "--json"])):
+            def limited():
+                resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+            with self.subTest(args=args, limit=limit):
+                result = subprocess.run([SOLVE, *args], input=stdin, capture_output=True, preexec_fn=limited)
+                err = result.stderr.decode()
+                # Either the entry fails and the batch goes on, or the batch ends with status 2;
+                # never GMP's abort, and never a record cut short by one that follows.
+                self.assertIn(result.returncode, (1, 2), err[:200])
+                if "--json" not in args or result.returncode == 2:  # else the record says it
+                    self.assertTrue(err.endswith("out of memory\n"), err[:200])
+                out = result.stdout.decode()
+                self.assertTrue(out.startswith(run(args, "5\n")[1]), out[:200])
+                if "--json" in args:
+                    records = [json.loads(line) for line in out.splitlines()]
+                    self.assertEqual(records[0]["entry"], "5")
+                    if result.returncode == 1:
+                        self.assertEqual([r["error"] for r in records[1:]], ["out of memory", None])
+                if result.returncode == 1:
+                    self.assertTrue(out.endswith(run(args, "7\n")[1]), out[-200:])
+                else:
+                    self.assertEqual(err, "morvane-solve: out of memory\n")
 
     def test_width(self):
         cases = [(["--digits", "--width=5"], "100\n-1\n", 0, "++-0+\n0000-\n", ""),
