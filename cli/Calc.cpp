@@ -192,6 +192,42 @@ private:
 
 std::size_t Bits(const mpz_class& v) { return mpz_sizeinbase(v.get_mpz_t(), 2); }
 
+// log2 |v|, or 0 for 0.
+double Log2Magnitude(const mpz_class& v) {
+    if (v == 0) return 0;
+    long exp2 = 0;
+    const double mantissa = mpz_get_d_2exp(&exp2, v.get_mpz_t());
+    return static_cast<double>(exp2) + std::log2(std::fabs(mantissa));
+}
+
+// What an operation costs in the work: its operands' bits and its result's, estimated.
+std::size_t Work(Instruction::Kind kind, const mpz_class& left, const mpz_class& right) {
+    const std::size_t a = Bits(left), b = Bits(right);
+    std::size_t result = 0;
+    switch (kind) {
+        case Instruction::Multiply:
+            result = a + b;
+            break;
+        case Instruction::Divide:
+            result = a > b ? a - b + 1 : 1;
+            break;
+        case Instruction::Remainder:
+            result = b;
+            break;
+        case Instruction::Power:
+            // The power's limit is checked apart; this one holds within it.
+            if (mpz_cmpabs_ui(left.get_mpz_t(), 1) > 0 && mpz_fits_ulong_p(right.get_mpz_t()))
+                result = static_cast<std::size_t>(
+                    std::min(Log2Magnitude(left) * static_cast<double>(right.get_ui()),
+                             static_cast<double>(kMaxValueBits)));
+            break;
+        default:
+            result = std::max(a, b) + 1;
+            break;
+    }
+    return a + b + result;
+}
+
 std::string TooLarge(const Instruction& op) {
     return std::string("the '") + Symbol(op.kind) + "' at character " + std::to_string(op.at) +
            " would give a value of 2^" + std::to_string(kMaxValueBits) + " or more";
@@ -208,11 +244,9 @@ std::optional<std::string> Raise(mpz_class& result, const mpz_class& left, const
     }
     if (mpz_cmp_ui(right.get_mpz_t(), kMaxValueBits) > 0) return TooLarge(op);
     const unsigned long exponent = right.get_ui();
-    long exp2 = 0;
-    const double mantissa = mpz_get_d_2exp(&exp2, left.get_mpz_t());
-    const double log2 = static_cast<double>(exp2) + std::log2(std::fabs(mantissa));
     // Beyond the limit by more than rounding could explain: refused without the work.
-    if (log2 * static_cast<double>(exponent) > static_cast<double>(kMaxValueBits) + 1)
+    if (Log2Magnitude(left) * static_cast<double>(exponent) >
+        static_cast<double>(kMaxValueBits) + 1)
         return TooLarge(op);
     mpz_pow_ui(result.get_mpz_t(), left.get_mpz_t(), exponent);
     return std::nullopt;
@@ -289,6 +323,15 @@ Calculation Calculate(std::string_view expression, const DigitSet& set, const St
     }
     std::vector<mpz_class> stack;
     mpz_class result;
+    std::size_t work = 0;
+    static_assert(kMaxCalcWorkBits == std::size_t{1} << 27, "the message names the limit");
+    const auto overworked = [&work](std::size_t cost, const Instruction& op) {
+        work += cost;
+        if (work <= kMaxCalcWorkBits) return std::optional<std::string>();
+        return std::optional<std::string>(
+            std::string("the '") + Symbol(op.kind) + "' at character " + std::to_string(op.at) +
+            " would take the expression past its work limit (2^27 bits of operands and results)");
+    };
     for (Instruction& op : program) {
         if (op.kind == Instruction::Number) {
             if (Bits(op.number) > kMaxValueBits) {
@@ -300,6 +343,10 @@ Calculation Calculate(std::string_view expression, const DigitSet& set, const St
             continue;
         }
         if (op.kind == Instruction::Negate) {
+            if (std::optional<std::string> error = overworked(2 * Bits(stack.back()), op)) {
+                c.error = std::move(*error);
+                return c;
+            }
             result = -stack.back();
             if (!onStep('-', nullptr, stack.back(), result)) return c.stopped = true, c;
             stack.back().swap(result);
@@ -308,8 +355,8 @@ Calculation Calculate(std::string_view expression, const DigitSet& set, const St
         const mpz_class right = std::move(stack.back());
         stack.pop_back();
         mpz_class& left = stack.back();
-        std::optional<std::string> error;
-        switch (op.kind) {
+        std::optional<std::string> error = overworked(Work(op.kind, left, right), op);
+        switch (error ? Instruction::Number : op.kind) {
             case Instruction::Add:
                 result = left + right;
                 break;

@@ -20,6 +20,10 @@ namespace morvane::cli {
 // more operations than kMaxCalcOperations; both before anything is computed.
 inline constexpr int kMaxCalcDepth = 100;
 inline constexpr std::size_t kMaxCalcOperations = 10'000;
+// The work of one expression: the bits of every operation's operands and result, summed over
+// its operations, each counted before it is done. About 8 times the largest value: a line of
+// a few kilobytes cannot run for minutes.
+inline constexpr std::size_t kMaxCalcWorkBits = std::size_t{1} << 27;
 
 // One operation as it is computed: `left` is null for a unary minus. False stops the work.
 using StepSink = std::function<bool(char op, const mpz_class* left, const mpz_class& right,

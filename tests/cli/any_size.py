@@ -347,6 +347,16 @@ class Calc(unittest.TestCase):
         n = -(3 ** 41 - 1)
         self.assertEqual(out.splitlines()[3:], human(str(n), n).splitlines())
 
+    def test_a_short_line_of_huge_work_is_stopped_early(self):
+        # 40 KB of terms of 14 million bits each: three minutes of work, without the limit.
+        entry = "+".join(["7^5000000%2"] * 3333)
+        start = time.perf_counter()
+        status, out, err = run(["--calc", "--digits"], entry + "\n")
+        self.assertEqual((status, out), (1, "\n"))
+        self.assertTrue(err.endswith(": the '%' at character 58 would take the expression past its work limit "
+                                     "(2^27 bits of operands and results)\n"), err)
+        print(f"refused after {(time.perf_counter() - start) * 1000:.0f} ms", file=sys.stderr)
+
     def test_hostile_expressions_are_refused_at_once(self):
         cases = {"3^3^3^3^3": "the '^' at character 4 would give a value of 2^16000000 or more",
                  "(10^999999)^999999": "the '^' at character 12 would give a value of 2^16000000 or more",
@@ -362,7 +372,10 @@ class Calc(unittest.TestCase):
                  "1 2": "unexpected '2' at character 3", "0t+-x": "unexpected 'x' at character 5",
                  # The whole character, escaped once, by the JSON writer.
                  "(1\u202e)/0": "unexpected '\u202e' at character 3", "1+\u00e9": "unexpected '\u00e9' at character 3",
-                 "1+2\x1b": "unexpected '\x1b' at character 4"}
+                 "1+2\x1b": "unexpected '\x1b' at character 4",
+                 # Each value small, the work of the whole beyond its limit.
+                 "+".join(["2^20000"] * 2000): "the '+' at character 13416 would take the expression past its "
+                                               "work limit (2^27 bits of operands and results)"}
         for entry, message in cases.items():
             with self.subTest(entry=entry[:30]):
                 start = time.perf_counter()
