@@ -205,7 +205,9 @@ private slots:
                 const QString press = QAccessibleActionInterface::pressAction();
                 QVERIFY(picture->actionInterface()->actionNames().contains(press));
                 picture->actionInterface()->doAction(press);
-                QTRY_VERIFY(!w->isVisible());
+                // The click is posted; the window may be gone by the time it is looked at.
+                const QPointer<TForm2> pressed = w;
+                QTRY_VERIFY(!pressed || !pressed->isVisible());
             }
         }
         ProcessDeferredDeletes();
