@@ -2,6 +2,7 @@
 integers, an oracle that shares no code with the program.
 Usage: any_size.py MORVANE_SOLVE"""
 
+import concurrent.futures
 import itertools
 import json
 import os
@@ -208,13 +209,20 @@ class AnySize(unittest.TestCase):
         big = "9" + "".join(rng.choices("0123456789", k=3_999_999))
         stdin = f"5\n{big}\n7\n".encode()
         # Bytes of address space: the program needs about 8 MB, the big entry more than 40 MB.
-        for limit, args in itertools.product((32 << 20, 40 << 20), (["--any-size"], ["--any-size", "--json"],
-                                                                   ["--any-size", "--digits"], ["--calc", "--json"])):
-            def limited():
-                resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+        cases = list(itertools.product((32 << 20, 40 << 20), (["--any-size"], ["--any-size", "--json"],
+                                                              ["--any-size", "--digits"], ["--calc", "--json"])))
 
+        def limited(limit):
+            return lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+        def converted(case):
+            limit, args = case
+            return subprocess.run([SOLVE, *args], input=stdin, capture_output=True, preexec_fn=limited(limit))
+
+        with concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:  # a second or so each
+            results = list(pool.map(converted, cases))
+        for (limit, args), result in zip(cases, results):
             with self.subTest(args=args, limit=limit):
-                result = subprocess.run([SOLVE, *args], input=stdin, capture_output=True, preexec_fn=limited)
                 err = result.stderr.decode()
                 # Either the entry fails and the batch goes on, or the batch ends with status 2;
                 # never GMP's abort, and never a record cut short by one that follows.
