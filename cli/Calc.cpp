@@ -264,12 +264,7 @@ std::optional<std::string> CertainlyTooLarge(const std::vector<Instruction>& pro
     std::vector<Bound> stack;
     for (const Instruction& op : program) {
         if (op.kind == Instruction::Number) {
-            long exp2 = 0;
-            const double mantissa = mpz_get_d_2exp(&exp2, op.number.get_mpz_t());
-            const double log2 =
-                op.number == 0
-                    ? kUnknown
-                    : (static_cast<double>(exp2) + std::log2(std::fabs(mantissa))) * (1 - 1e-12);
+            const double log2 = op.number == 0 ? kUnknown : Log2Magnitude(op.number) * (1 - 1e-12);
             stack.push_back({log2, op.number > 0});
             continue;
         }
