@@ -2,11 +2,11 @@
 // must still cost little, and windows closed by a click must cost nothing once destroyed.
 
 #include <QTest>
-#include <fstream>
 #include <string>
 
 #include "engine/Errors.h"
 #include "platform/Application.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/StartUp.h"
@@ -14,14 +14,6 @@
 #include "ui/Unit2.h"
 
 namespace {
-
-// The process's peak resident set so far, in kB.
-long PeakRssKb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
 
 void ProcessEvents() {
     QCoreApplication::processEvents();

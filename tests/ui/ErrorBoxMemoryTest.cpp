@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "engine/Errors.h"
 #include "platform/Application.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/ui/FakeInput.h"
 #include "ui/StartUp.h"
@@ -28,17 +28,6 @@ int Boxes() {
 Q_DECLARE_METATYPE(Answer)
 
 namespace {
-
-long StatusKb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    const std::string name = std::string(field) + ":";
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(name, 0) == 0) return std::stol(line.substr(name.size()));
-    return -1;
-}
-
-// Makes the peak the present resident set, so that what follows is measured alone.
-void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Shows one error report and answers its box through the X server as soon as the box has the
 // focus; whether it was answered. Should the box still be up a second after its answer was

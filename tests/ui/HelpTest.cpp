@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/Application.h"
+#include "tests/support/ProcessMemory.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/StartUp.h"
 #include "ui/Unit1.h"
@@ -221,17 +222,6 @@ private slots:
 };
 
 namespace {
-
-// The process's peak resident set since the last reset, in kB.
-long PeakRssKb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-
-// Makes the peak the present resident set, so that what follows is measured alone.
-void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 bool WriteFile(const QString& path, const QByteArray& content) {
     QFile file(path);
