@@ -90,3 +90,35 @@ public:
 private:
     std::vector<ShellCall>& calls_;
 };
+
+#include <QFile>
+#include <QMetaMethod>
+#include <QTest>
+
+inline bool WriteFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// Runs the test functions of `test` but those named in `memoryBound`, or with --memory as the
+// first argument only those: a bound on the process's peak memory wants a run of its own.
+inline int RunSplitByMemory(QObject& test, int argc, char* argv[], const QStringList& memoryBound) {
+    const bool memory = argc > 1 && QByteArray(argv[1]) == "--memory";
+    QStringList arguments{QString::fromLocal8Bit(argv[0])};
+    for (int i = memory ? 2 : 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const QStringList fixtures{"initTestCase", "cleanupTestCase", "init", "cleanup"};
+    const QMetaObject* meta = test.metaObject();
+    // Functions named on the command line run as named.
+    for (int i = memory ? 2 : 1; i < argc; ++i)
+        if (meta->indexOfMethod(QByteArray(argv[i]).split(':').front() + "()") >= 0)
+            return QTest::qExec(&test, arguments);
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        const QString name = QString::fromLatin1(method.name());
+        if (method.access() != QMetaMethod::Private || method.methodType() != QMetaMethod::Slot ||
+            method.parameterCount() != 0 || fixtures.contains(name) || name.endsWith("_data"))
+            continue;
+        if (memoryBound.contains(name) == memory) arguments << name;
+    }
+    return QTest::qExec(&test, arguments);
+}

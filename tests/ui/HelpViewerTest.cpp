@@ -1,0 +1,455 @@
+// The help viewer that ships: what it reads of a guide, its limits, its links and keys.
+
+#include <sys/stat.h>
+
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextFrame>
+#include <fstream>
+#include <string>
+
+#include "platform/Application.h"
+#include "tests/support/ProcessMemory.h"
+#include "tests/ui/UiTestSupport.h"
+#include "ui/StartUp.h"
+#include "ui/Unit1.h"
+
+// It reads the help file itself, and nothing else does.
+class HelpViewerTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder_;
+    QTemporaryDir elsewhere_;  // beside the guide's folder, not in it
+    std::unique_ptr<TTextHelpViewer> viewer_;
+    QList<QUrl> openedOutside_;
+    QList<QUrl> handedToTheDesktop_;  // any address that reached Qt's desktop services
+
+    HelpRequest Make(HelpCommand command, const QString& file = QStringLiteral("\\Morvane.hlp")) {
+        return HelpRequest{nullptr, file, command, 0, {}};
+    }
+
+    QString InFolder(const QString& name) const { return QDir(folder_.path()).filePath(name); }
+
+    // Shows a guide of `body` (and `head`), drawn once so that it loads what it embeds.
+    bool ShowGuide(const QByteArray& body, const QByteArray& head = {}) {
+        if (!WriteFile(InFolder("Morvane.hlp"), "<html><head><title>Guide</title>" + head +
+                                                    "</head><body><p>guide</p>" + body +
+                                                    "</body></html>") ||
+            !viewer_->Request(Make(HELP_CONTENTS)))
+            return false;
+        viewer_->Window()->grab();
+        return true;
+    }
+
+    // Follows the guide's first link from the keyboard, as a reader does: Tab, then Enter.
+    void FollowFirstLink() {
+        QTextBrowser* browser = viewer_->Browser();
+        browser->setFocus();
+        QTest::keyClick(browser, Qt::Key_Tab);
+        QTest::keyClick(browser, Qt::Key_Return);
+        viewer_->Window()->grab();
+    }
+
+public slots:
+    void HandToTheDesktop(const QUrl& url) { handedToTheDesktop_ << url; }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(folder_.isValid() && elsewhere_.isValid());
+        for (const char* scheme :
+             {"http", "https", "mailto", "javascript", "data", "ssh", "smb", "ftp", "file"})
+            QDesktopServices::setUrlHandler(scheme, this, "HandToTheDesktop");
+        // What a careless or hostile guide may point at.
+        for (const char* name : {"pic.png", "s.css", "zero.md"})
+            QVERIFY(QFile::link("/dev/zero", InFolder(name)));
+        for (const char* name : {"fifo.html", "fifo.png"})
+            QCOMPARE(::mkfifo(QFile::encodeName(InFolder(name)).constData(), 0600), 0);
+        QImage huge(5600, 5600, QImage::Format_Mono);
+        huge.fill(1);
+        QVERIFY(huge.save(InFolder("big.png")));
+        QImage fine(2000, 2000, QImage::Format_RGB32);
+        fine.fill(Qt::darkCyan);
+        for (const char* name : {"fine.png", "fine2.png", "fine3.png"})
+            QVERIFY(fine.save(InFolder(name)));
+        QByteArray table = "| n | 3^n |\n|---|---|\n";
+        for (int i = 0; table.size() < 258 * 1024; ++i)
+            table += "| " + QByteArray::number(i) + " | x |\n";
+        QVERIFY(WriteFile(InFolder("table.md"), table));
+        QVERIFY(WriteFile(InFolder("nine.md"), "<p>" + QByteArray(9 * 1024 * 1024, 'x')));
+        QVERIFY(WriteFile(InFolder("second.html"),
+                          "<html><body><p>second</p><a name=\"end\"></a></body></html>"));
+        QVERIFY(WriteFile(QDir(elsewhere_.path()).filePath("outside.html"),
+                          "<html><body><p>outside</p></body></html>"));
+    }
+
+    void init() {
+        QVERIFY(folder_.isValid());
+        std::ofstream(QDir(folder_.path()).filePath("Morvane.hlp").toStdString())
+            << "<html><head><title>Test Help</title></head><body>" << std::string(4000, 'x')
+            << "<a name=\"context-7\"></a><p>end</p></body></html>";
+        viewer_ = std::make_unique<TTextHelpViewer>(
+            QStringList{folder_.path() + "/missing", folder_.path()});
+        openedOutside_.clear();
+        handedToTheDesktop_.clear();
+        viewer_->SetLinkOpener([this](const QUrl& link) { openedOutside_ << link; });
+    }
+
+    // What a guide embeds or links to is read within the guide's limits: a device, a FIFO, a
+    // picture of too many pixels or a page beyond the limits is refused as a missing one, and
+    // the guide stays shown, with no message.
+    void hostileFilesOfAGuideAreRefused_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("follow");  // the body's first link
+        QTest::addColumn<QByteArray>("head");
+        QTest::newRow("picture linked to /dev/zero")
+            << QByteArray("<img src=\"pic.png\">") << false << QByteArray();
+        QTest::newRow("picture at /dev/zero")
+            << QByteArray("<img src=\"/dev/zero\">") << false << QByteArray();
+        QTest::newRow("style sheet linked to /dev/zero")
+            << QByteArray() << false
+            << QByteArray("<link rel=stylesheet type=\"text/css\" href=s.css>");
+        QTest::newRow("picture that is a FIFO")
+            << QByteArray("<img src=\"fifo.png\">") << false << QByteArray();
+        QByteArray views;
+        for (int i = 0; i < 40; ++i)
+            views += "<img src=\"big.png?" + QByteArray::number(i) + "\" width=20>";
+        QTest::newRow("40 views of a 5600x5600 picture") << views << false << QByteArray();
+        QTest::newRow(".md page linked to /dev/zero")
+            << QByteArray("<a href=\"zero.md\">z</a>") << true << QByteArray();
+        QTest::newRow("258 KB markdown table")
+            << QByteArray("<a href=\"table.md\">t</a>") << true << QByteArray();
+        QTest::newRow("9 MB .md page")
+            << QByteArray("<a href=\"nine.md\">n</a>") << true << QByteArray();
+        QTest::newRow("page that is a FIFO")
+            << QByteArray("<a href=\"fifo.html\">f</a>") << true << QByteArray();
+    }
+
+    void hostileFilesOfAGuideAreRefused() {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, follow);
+        QFETCH(QByteArray, head);
+        ResetPeakRss();
+        const long before = PeakRssKb();
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(ShowGuide(body, head));
+        const QUrl guide = viewer_->Browser()->source();
+        if (follow) FollowFirstLink();
+        bool answered = false;
+        QTimer::singleShot(0, [&] { answered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);  // the loop goes on
+        const long grownKb = PeakRssKb() - before;
+        qInfo("%lld ms, peak RSS grew by %ld kB", clock.elapsed(), grownKb);
+        QCOMPARE(viewer_->Browser()->source(), guide);
+        QVERIFY(viewer_->Browser()->toPlainText().contains("guide"));
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY2(grownKb < 48 * 1024, qPrintable(QStringLiteral("%1 kB").arg(grownKb)));
+    }
+
+    // Pictures share one budget of decoded pixels a page; a query after a name is the same
+    // picture, decoded once.
+    void picturesShareABudgetAndDecodeOnce() {
+        QByteArray body;
+        for (int i = 0; i < 40; ++i)
+            body += "<img src=\"fine.png?" + QByteArray::number(i) + "\" width=20>";
+        body += "<img src=\"fine2.png\" width=20><img src=\"fine3.png\" width=20>";
+        ResetPeakRss();
+        const long before = PeakRssKb();
+        QVERIFY(ShowGuide(body));
+        const long grownKb = PeakRssKb() - before;
+        qInfo("peak RSS grew by %ld kB", grownKb);
+        const QTextDocument* document = viewer_->Browser()->document();
+        const auto picture = [&](const char* name) {
+            return document->resource(QTextDocument::ImageResource, QUrl(name)).value<QPixmap>();
+        };
+        QCOMPARE(picture("fine.png?0").size(), QSize(2000, 2000));
+        QCOMPARE(picture("fine.png?39").cacheKey(), picture("fine.png?0").cacheKey());
+        QCOMPARE(picture("fine2.png").size(), QSize(2000, 2000));
+        QVERIFY(picture("fine3.png").isNull());  // beyond the budget of 8 million pixels
+        // Two pictures of 16 MB each, and no more.
+        QVERIFY2(grownKb < 48 * 1024, qPrintable(QStringLiteral("%1 kB").arg(grownKb)));
+    }
+
+    // Links go to the guide's own pages and anchors, and to the desktop for the web and mail;
+    // any other address is ignored.
+    void linksGoOnlyWhereTheyShould_data() {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QString>("goes");  // desktop, page, or nowhere
+        QTest::newRow("http") << "http://example.org/"
+                              << "desktop";
+        QTest::newRow("https") << "https://example.org/a?b=c"
+                               << "desktop";
+        QTest::newRow("mailto") << "mailto:someone@example.org"
+                                << "desktop";
+        QTest::newRow("own page") << "second.html"
+                                  << "page";
+        QTest::newRow("own page's anchor") << "second.html#end"
+                                           << "page";
+        QTest::newRow("javascript") << "javascript:alert(1)"
+                                    << "nowhere";
+        QTest::newRow("data") << "data:text/html,<b>x</b>"
+                              << "nowhere";
+        QTest::newRow("ssh") << "ssh://example.org/"
+                             << "nowhere";
+        QTest::newRow("smb desktop file") << "smb://example.org/share/x.desktop"
+                                          << "nowhere";
+        QTest::newRow("ftp") << "ftp://example.org/"
+                             << "nowhere";
+        QTest::newRow("file outside the guide")
+            << QUrl::fromLocalFile(QDir(elsewhere_.path()).filePath("outside.html")).toString()
+            << "nowhere";
+        QTest::newRow("parent folder") << "../outside.html"
+                                       << "nowhere";
+    }
+
+    void linksGoOnlyWhereTheyShould() {
+        QFETCH(QString, href);
+        QFETCH(QString, goes);
+        QVERIFY(ShowGuide("<a href=\"" + href.toHtmlEscaped().toUtf8() + "\">link</a>"));
+        const QUrl guide = viewer_->Browser()->source();
+        FollowFirstLink();
+        QCOMPARE(openedOutside_.size(), goes == "desktop" ? 1 : 0);
+        QCOMPARE(handedToTheDesktop_, QList<QUrl>());  // only ever through the opener
+        if (goes == "desktop") QCOMPARE(openedOutside_[0], QUrl(href));
+        if (goes == "page") {
+            QCOMPARE(viewer_->Browser()->source().fileName(), QStringLiteral("second.html"));
+            QVERIFY(viewer_->Browser()->toPlainText().contains("second"));
+            // A page with no title is named by the window's.
+            QCOMPARE(viewer_->Browser()->accessibleName(), QStringLiteral("Guide"));
+        } else {
+            QCOMPARE(viewer_->Browser()->source(), guide);
+        }
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // The link the keyboard moves to is told to screen readers.
+    void theLinkReachedIsDescribed() {
+        QVERIFY(ShowGuide("<a href=\"second.html\">Second page</a> <a href=\"#x\">Top</a>"));
+        QTextBrowser* browser = viewer_->Browser();
+        QCOMPARE(browser->accessibleName(), QStringLiteral("Guide"));  // the page's title
+        browser->setFocus();
+        QTest::keyClick(browser, Qt::Key_Tab);
+        QCOMPARE(browser->accessibleDescription(), QStringLiteral("Link: Second page"));
+        QTest::keyClick(browser, Qt::Key_Tab);
+        QCOMPARE(browser->accessibleDescription(), QStringLiteral("Link: Top"));
+    }
+
+    // A guide replaced while the program runs, as by an upgrade, is shown as it now is.
+    void aGuideChangedOnDiskIsReadAnew() {
+        QVERIFY(ShowGuide("<p>first edition</p>"));
+        QVERIFY(viewer_->Browser()->toPlainText().contains("first edition"));
+        QVERIFY(ShowGuide("<p>second edition</p>"));
+        QVERIFY(viewer_->Browser()->toPlainText().contains("second edition"));
+        QVERIFY(!viewer_->Browser()->isBackwardAvailable());
+    }
+
+    void aMinimizedHelpWindowComesBack_data() {
+        QTest::addColumn<int>("command");
+        QTest::newRow("contents") << int(HELP_CONTENTS);
+        QTest::newRow("context (F1)") << int(HELP_CONTEXT);
+    }
+
+    void aMinimizedHelpWindowComesBack() {
+        QFETCH(int, command);
+        QVERIFY(viewer_->Request(Make(HELP_CONTENTS)));
+        viewer_->Window()->showMinimized();
+        QVERIFY(viewer_->Window()->isMinimized());
+        QVERIFY(viewer_->Request(Make(HelpCommand(command))));
+        QVERIFY(viewer_->Window()->isVisible());
+        QVERIFY(!viewer_->Window()->isMinimized());
+    }
+
+    void contentsShowsTheFileWithOrWithoutTheBackslash() {
+        QVERIFY(viewer_->Request(Make(HELP_CONTENTS)));
+        QVERIFY(viewer_->Window()->isVisible());
+        QCOMPARE(viewer_->Window()->windowTitle(), QStringLiteral("Test Help"));
+        QVERIFY(viewer_->Request(Make(HELP_CONTENTS, "Morvane.hlp")));
+    }
+
+    // Files that no guide is, each handled as a missing file, quickly: Qt never lays them out.
+    void hostileFilesAreTreatedAsMissing_data() {
+        QTest::addColumn<QByteArray>("content");
+        const auto nested = [](const char* open, int levels) {
+            return "<html><body>" + QByteArray(open).repeated(levels) + "deep</body></html>";
+        };
+        QTest::newRow("nested tables, 20 levels") << nested("<table><tr><td>", 20);
+        QTest::newRow("nested tables, 200 levels") << nested("<table><tr><td>", 200);
+        QTest::newRow("nested tables, 4000 levels") << nested("<table><tr><td>", 4000);
+        QTest::newRow("nested lists, 6000 levels") << nested("<ul><li>", 6000);
+        QTest::newRow("nested inline elements, 4000 levels") << nested("<b>", 4000);
+        // Tags as Qt also reads them: blanks before the name, a quoted name, an entity in it.
+        QTest::newRow("nested tables with blank-led tags, 18 levels")
+            << nested("< table>< tr>< td>", 18);
+        QTest::newRow("nested tables with blank-led tags, 3600 levels")
+            << nested("< table>< tr>< td>", 3600);
+        QTest::newRow("blank-led inline elements, 16000") << QByteArray("< b>").repeated(16000);
+        QTest::newRow("quoted tag names, 3000 levels")
+            << nested("<\"table\"><\"tr\"><\"td\">", 3000);
+        QTest::newRow("a tag name with an entity, 3000 levels")
+            << nested("<t&#97;ble><tr><td>", 3000);
+        // Within the size, but seconds of table layout.
+        QTest::newRow("3000 table cells")
+            << "<table>" + QByteArray("<tr><td>1</td></tr>").repeated(3000) + "</table>";
+        QByteArray random(5 * 1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator generator(21);
+        generator.fillRange(reinterpret_cast<quint32*>(random.data()), random.size() / 4);
+        QTest::newRow("5 MB of random bytes") << random;
+        QTest::newRow("a small file of random bytes") << random.left(2000);
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("NUL bytes") << QByteArray(4096, '\0');
+        QTest::newRow("a guide with a NUL") << QByteArray("<html><body>a\0b</body></html>", 29);
+        QTest::newRow("plain text") << QByteArray("Morvane help\n");
+        QTest::newRow("a guide beyond the size")
+            << "<html><body>" + QByteArray("<p>text</p>\n").repeated(6000) + "</body></html>";
+    }
+
+    void hostileFilesAreTreatedAsMissing() {
+        QFETCH(QByteArray, content);
+        {
+            QFile file(QDir(folder_.path()).filePath("Hostile.hlp"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), content.size());
+        }
+        const bool shown = viewer_->Request(Make(HELP_CONTENTS, "\\Hostile.hlp"));
+        bool answered = false;
+        QTimer::singleShot(0, [&] { answered = true; });
+        QTRY_VERIFY(answered);  // the loop goes on
+        QVERIFY(!shown);
+        QVERIFY(!viewer_->Window());
+        QVERIFY(!QApplication::activeModalWidget());  // no message, as for a missing file
+    }
+
+    // What a real guide holds stays within the limits: a few levels of tables and lists, some
+    // markup, and the guide that ships.
+    void guidesWithinTheLimitsOpen_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("tables four deep")
+            << "Tables.hlp"
+            << "<html><body>" + QByteArray("<table><tr><td>").repeated(4) + "x</body></html>";
+        QTest::newRow("unclosed items and cells")
+            << "Items.hlp"
+            << "<html><body><ul>" + QByteArray("<li>item").repeated(40) + "</ul><table>" +
+                   QByteArray("<tr><td>a<td>b").repeated(40) + "</table><p>" +
+                   QByteArray("<p>x<br><img src=none.png/>").repeated(40) + "</body></html>";
+        QTest::newRow("markup in comments and attributes")
+            << "Quoted.hlp"
+            << "<html><body><!-- " + QByteArray("<b>").repeated(100) + " --><a title=\"" +
+                   QByteArray("<i>").repeated(100) + "\">x</a></body></html>";
+        QFile shipped(QStringLiteral(MORVANE_RESOURCES "/Morvane.hlp"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QTest::newRow("the guide that ships") << "Shipped.hlp" << shipped.readAll();
+    }
+
+    void guidesWithinTheLimitsOpen() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        {
+            QFile out(QDir(folder_.path()).filePath(file));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(content), content.size());
+        }
+        QVERIFY(viewer_->Request(Make(HELP_CONTENTS, file)));
+        QVERIFY(viewer_->Window()->isVisible());
+        QVERIFY(!viewer_->Browser()->toPlainText().isEmpty());
+    }
+
+    // A guide's link to a hostile page shows nothing instead of the page.
+    void linkToAHostilePageShowsNothing() {
+        const QString page = QDir(folder_.path()).filePath("deep.html");
+        {
+            QFile out(page);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(QByteArray("<table><tr><td>").repeated(4000));
+        }
+        QVERIFY(viewer_->Request(Make(HELP_CONTENTS)));
+        viewer_->Browser()->setSource(QUrl::fromLocalFile(page));
+        QVERIFY(!viewer_->Browser()->toPlainText().contains("Test Help"));
+        QVERIFY(viewer_->Browser()->document()->rootFrame()->childFrames().isEmpty());
+    }
+
+    void missingFileFails() {
+        QVERIFY(!viewer_->Request(Make(HELP_CONTENTS, "\\Nothing.hlp")));
+        QVERIFY(!viewer_->Window());
+    }
+
+    void jumpWithAnEmptyTopicShowsTheTop() {
+        QVERIFY(viewer_->Request(Make(HELP_CONTENTS)));
+        viewer_->Window()->resize(200, 100);
+        QVERIFY(viewer_->Request(HelpRequest{nullptr, "\\Morvane.hlp", HELP_CONTEXT, 7, {}}));
+        QVERIFY(viewer_->Browser()->verticalScrollBar()->value() > 0);
+        HelpRequest jump = Make(HELP_COMMAND);
+        jump.macro = "JumpID(\"\",\"\")";
+        QVERIFY(viewer_->Request(jump));
+        QCOMPARE(viewer_->Browser()->verticalScrollBar()->value(), 0);
+        jump.macro = "Exec(\"rm -rf /\")";  // only jumps are understood
+        QVERIFY(!viewer_->Request(jump));
+    }
+
+    // Back and Forward by key and by button, as in any help viewer; Escape and Ctrl+W close.
+    void historyAndClosingKeys_data() {
+        QTest::addColumn<QKeySequence>("closeKey");
+        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+    }
+
+    void historyAndClosingKeys() {
+        QFETCH(QKeySequence, closeKey);
+        std::ofstream(QDir(folder_.path()).filePath("second.html").toStdString())
+            << "<html><body><p>second</p></body></html>";
+        QVERIFY(viewer_->Request(Make(HELP_CONTENTS)));
+        QWidget* window = viewer_->Window();
+        QTextBrowser* browser = viewer_->Browser();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QList<QAction*> history;
+        for (QAction* a : window->findChildren<QAction*>())
+            if (a->text() == "Back" || a->text() == "Forward") history << a;
+        QCOMPARE(history.size(), 2);
+        QAction* back = history[0]->text() == "Back" ? history[0] : history[1];
+        QAction* forward = back == history[0] ? history[1] : history[0];
+        QVERIFY(!back->isEnabled() && !forward->isEnabled());
+        const QUrl first = browser->source();
+
+        browser->setSource(QUrl::fromLocalFile(QDir(folder_.path()).filePath("second.html")));
+        QVERIFY(back->isEnabled());
+        QTest::keySequence(window, QKeySequence::Back);  // Alt+Left
+        QCOMPARE(browser->source(), first);
+        QVERIFY(forward->isEnabled());
+        QTest::keySequence(window, QKeySequence::Forward);  // Alt+Right
+        QVERIFY(browser->toPlainText().contains("second"));
+        back->trigger();  // the button
+        QCOMPARE(browser->source(), first);
+
+        QTest::keySequence(window, closeKey);
+        QVERIFY(!window->isVisible());
+    }
+
+    void quitClosesTheWindow() {
+        QVERIFY(viewer_->Request(Make(HELP_CONTENTS)));
+        QVERIFY(viewer_->Request(Make(HELP_QUIT)));
+        QVERIFY(!viewer_->Window()->isVisible());
+    }
+
+    void looksBesideTheProgramAndInTheDataFolder() {
+        const QStringList folders = TTextHelpViewer::DefaultFolders();
+        QCOMPARE(folders.value(0), QCoreApplication::applicationDirPath());
+        QVERIFY(folders.contains(QCoreApplication::applicationDirPath() + "/../share/morvane"));
+    }
+};
+
+// The cases that bound the process's peak memory run on their own (--memory), the others
+// without them.
+int main(int argc, char* argv[]) {
+    TApplication application(argv[0]);
+    StartUp();  // the program's own start-up, short of its loop
+    HelpViewerTest test;
+    return RunSplitByMemory(
+        test, argc, argv, {"hostileFilesOfAGuideAreRefused", "picturesShareABudgetAndDecodeOnce"});
+}
+
+#include "HelpViewerTest.moc"
