@@ -65,12 +65,22 @@
     box.style.top = `${place(top, Math.max(bottom - top, 0), innerHeight, height)}px`;
   }
 
-  // Gives the focus back to where it was when `box` closes, unless it has moved elsewhere.
+  // Gives the focus back to where it was when `box` closes, unless it has moved elsewhere. The
+  // browser delivers a close event as a task of its own: a box closed and at once opened again
+  // gets the earlier close's event while it is open, and that event must neither take the
+  // focus out of the box nor use up the return of the opening that follows.
+  const focusBack = new Map();
   function returnFocusOnClose(box, back) {
-    box.addEventListener('close', () => {
-      const focus = document.activeElement;
-      if (focus === null || focus === document.body || box.contains(focus)) back?.focus();
-    }, { once: true });
+    if (!focusBack.has(box)) {
+      box.addEventListener('close', () => {
+        if (box.open) return;
+        const to = focusBack.get(box);
+        focusBack.set(box, null);
+        const focus = document.activeElement;
+        if (focus === null || focus === document.body || box.contains(focus)) to?.focus();
+      });
+    }
+    focusBack.set(box, back);
   }
 
   // What a screen reader hears of SOLVE, as the window tells it: the result's digits without

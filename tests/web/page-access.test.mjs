@@ -93,6 +93,34 @@ test('each box opens and closes from the keyboard and gives the focus back', asy
   assert.deepEqual([help, await isOpen('HelpBox'), await focused()], ['HelpBoxClose', false, 'Edit2']);
 });
 
+test('a box closed and at once opened again keeps the focus, and gives it back when it closes', async () => {
+  const cases = [
+    // the box, where the focus is in it, the control that opens it, the key that closes it
+    ['AboutBox', 'Image1', 'About2', 'Escape'],
+    ['HelpBox', 'HelpText', 'HelpFile1', 'Escape'],
+    ['ErrorBox', 'ErrorBoxOK', 'SolveButton', 'Escape'],
+  ];
+  for (const [box, inside, opener, close] of cases) {
+    await $eval(f.page, '#Edit1', (e) => { e.value = '12a'; });
+    await focus(f.page, '#Edit2');
+    await $eval(f.page, `#${opener}`, (o) => o.click());
+    await waitFor(f.page, (b, i) => document.getElementById(b).open && document.activeElement.id === i,
+                  { timeout: 5000 }, box, inside);
+    // Closed and opened again in one task; the close's event comes once the box is open again.
+    const reopened = await $eval(f.page, `#${box}`, async (dialog, o) => {
+      const closeDelivered = new Promise((done) => dialog.addEventListener('close', done, { once: true }));
+      dialog.close();
+      document.getElementById(o).click();
+      await closeDelivered;
+      return [dialog.open, document.activeElement.id];
+    }, opener);
+    assert.deepEqual(reopened, [true, inside], `${box} closed and opened again`);
+    await keys(close);
+    await waitFor(f.page, (b) => !document.getElementById(b).open, { timeout: 5000 }, box);
+    assert.equal(await focused(), 'Edit2', `${box} closed after it was opened again`);
+  }
+});
+
 const ringDepth = (id) => focusRing(f.page, id);
 
 test('the focus is shown on every control and stays off the entry\'s text', async () => {
