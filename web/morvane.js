@@ -96,12 +96,19 @@
     const first = digits.search(/[+-]/);
     return `${first < 0 ? '0' : digits.slice(first)}, ${value}`;
   }
+  // The status holds data-pending while a text waits to be said, so that what was said can be
+  // read once the page is quiet.
   const status = $('SolveStatus');
   let announcing = 0;
   function announce(text) {
     clearTimeout(announcing);
     status.textContent = '';
-    if (text) announcing = setTimeout(() => { status.textContent = text; }, 100);
+    status.toggleAttribute('data-pending', Boolean(text));
+    if (!text) return;
+    announcing = setTimeout(() => {
+      status.removeAttribute('data-pending');
+      status.textContent = text;
+    }, 100);
   }
 
   // The text the message quotes ('...', the entry as typed) goes into a <bdi>, as text, so

@@ -50,17 +50,19 @@ test('SOLVE is announced once: the result politely, an error by its box alone', 
     await waitFor(f.page, (n) => window.__said.length >= n, { timeout: 5000 }, want.length);
     assert.deepEqual(await said(), want, `after ${entry}`);
   }
-  // Two in quick succession: only the last is said.
+  // Two in quick succession: only the last is said, once the page has nothing left to say.
   await f.page.evaluate(() => {
     for (const entry of ['5', '7']) {
       document.getElementById('Edit1').value = entry;
       document.getElementById('SolveButton').click();
     }
   });
-  await new Promise((done) => setTimeout(done, 300));
+  await waitFor(f.page, () => document.getElementById('Edit2').value.endsWith('+-+') &&
+                !document.getElementById('SolveStatus').hasAttribute('data-pending'), { timeout: 5000 });
   assert.deepEqual((await said()).slice(rows.length), ['+-+, 7'], 'after 5 and 7 at once');
   await solve(f.page, '12a');
-  await new Promise((done) => setTimeout(done, 300));
+  await waitFor(f.page, () => document.getElementById('ErrorBox').open &&
+                !document.getElementById('SolveStatus').hasAttribute('data-pending'), { timeout: 5000 });
   assert.deepEqual({ said: (await said()).length - 1, status: await $eval(f.page, '#SolveStatus', (s) => s.textContent),
                      describedBy: await $eval(f.page, '#ErrorBox', (d) => d.getAttribute('aria-describedby')) },
                    { said: rows.length, status: '', describedBy: 'ErrorBoxText' });
