@@ -3,174 +3,23 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <limits>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/support/Reference.h"
-#include "tests/support/Sanitizers.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/ToolRun.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Outcome {
-    std::string out;
-    std::string err;
-    int status = -1;  // the exit status, or -1 when a signal ended the program
-    int signal = 0;
-    long maxRssKb = 0;
-};
-
-// Where the program's standard output goes.
-// SlowPipe: a non-blocking pipe whose reader starts late, so that writes meet a full pipe.
-enum class Stdout { File, Full, Closed, BrokenPipe, SlowPipe, Discarded };
-
-struct ToolRun {
-    std::vector<std::string> arguments;
-    std::string input;
-    std::optional<fs::path> stdinPath;  // instead of `input`
-    Stdout stdoutTo = Stdout::File;
-};
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Whether the child `pid` has ended, leaving it to be waited for.
-bool Ended(pid_t pid) {
-    siginfo_t info{};
-    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-           info.si_pid == pid;
-}
-
-// Waits until the child `pid` sleeps, which it does only in poll, on an empty input or a full
-// output, or has ended.
-void WaitUntilAsleep(pid_t pid) {
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    for (;;) {
-        if (Ended(pid)) return;
-        std::ifstream in(path);
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::size_t name = stat.rfind(')');  // the state follows the command's name
-        if (name == std::string::npos || name + 2 >= stat.size() || stat[name + 2] == 'S') return;
-        ::usleep(200);
-    }
-}
-
-Outcome RunTool(const ToolRun& run) {
-    const morvane::test::TemporaryFolder dir;
-    const fs::path in = run.stdinPath.value_or(dir.path() / "in");
-    if (!run.stdinPath) std::ofstream(in, std::ios::binary) << run.input;
-    const fs::path out = dir.path() / "out";
-    const fs::path err = dir.path() / "err";
-
-    std::vector<char*> argv{const_cast<char*>(MORVANE_SOLVE)};
-    for (const std::string& a : run.arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    int pipeEnds[2] = {-1, -1};
-    const bool piped = run.stdoutTo == Stdout::BrokenPipe || run.stdoutTo == Stdout::SlowPipe;
-    if (piped && ::pipe(pipeEnds) != 0) return {};
-    if (run.stdoutTo == Stdout::SlowPipe && ::fcntl(pipeEnds[1], F_SETFL, O_NONBLOCK) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int inFd = ::open(in.c_str(), O_RDONLY);
-        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(inFd, STDIN_FILENO);
-        ::dup2(errFd, STDERR_FILENO);
-        switch (run.stdoutTo) {
-            case Stdout::File:
-                ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
-                break;
-            case Stdout::Full:
-                ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
-                break;
-            case Stdout::Discarded:
-                ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
-                break;
-            case Stdout::Closed:
-                ::close(STDOUT_FILENO);
-                break;
-            case Stdout::BrokenPipe:
-            case Stdout::SlowPipe:
-                ::close(pipeEnds[0]);
-                ::dup2(pipeEnds[1], STDOUT_FILENO);
-                break;
-        }
-        ::signal(SIGPIPE, SIG_IGN);  // the program must not rely on what it inherits
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    if (run.stdoutTo == Stdout::BrokenPipe) {
-        ::close(pipeEnds[0]);  // no reader, ever
-        ::close(pipeEnds[1]);
-    }
-    std::string piped_out;
-    if (run.stdoutTo == Stdout::SlowPipe) {
-        ::close(pipeEnds[1]);
-        // Read only while the program waits on the full pipe, all the way: nearly every write
-        // meets it so.
-        char block[4096];
-        for (bool ended = false; !ended;) {
-            WaitUntilAsleep(pid);
-            ended = Ended(pid);
-            int held = std::numeric_limits<int>::max();  // once it has ended, all there is
-            if (!ended && ::ioctl(pipeEnds[0], FIONREAD, &held) != 0) break;
-            for (ssize_t got; held > 0 && (got = ::read(pipeEnds[0], block, sizeof block)) != 0;) {
-                if (got < 0 && errno == EINTR) continue;
-                if (got < 0) break;
-                piped_out.append(block, static_cast<std::size_t>(got));
-                held -= static_cast<int>(got);
-            }
-        }
-        ::close(pipeEnds[0]);
-    }
-    int raw = 0;
-    rusage usage{};
-    ::wait4(pid, &raw, 0, &usage);
-    Outcome o;
-    o.out = run.stdoutTo == Stdout::SlowPipe ? piped_out
-            : fs::exists(out)                ? Slurp(out)
-                                             : std::string();
-    o.err = Slurp(err);
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    o.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
-    o.maxRssKb = usage.ru_maxrss;
-    return o;
-}
-
-Outcome RunTool(std::vector<std::string> arguments, std::string input = "") {
-    return RunTool(ToolRun{std::move(arguments), std::move(input), {}, Stdout::File});
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using namespace morvane::test;
 
 const std::string kUsageHint = "Try 'morvane-solve --help'.\n";
 
@@ -616,68 +465,6 @@ TEST(Cli, IoFaultsAreReportedNeverSuccess) {
         EXPECT_EQ(o.status, c.status) << c.name;
         EXPECT_EQ(o.signal, c.signal) << c.name;
         EXPECT_EQ(o.err, c.err) << c.name;
-    }
-}
-
-// A 100 MB line of blanks before a number: refused for its length without being held, with
-// no padded output, and the batch goes on.
-TEST(Cli, MemoryAndOutputStayBoundedWhateverTheInput) {
-    const morvane::test::TemporaryFolder dir;
-    const fs::path in = dir.path() / "huge";
-    {
-        std::ofstream out(in, std::ios::binary);
-        const std::string blanks(1 << 20, ' ');
-        for (int i = 0; i < 100; ++i) out << blanks;
-        out << "5\n7\n";
-    }
-    const Outcome baseline = RunTool({}, "7\n");
-    const Outcome o = RunTool(ToolRun{{}, "", in, Stdout::File});
-    EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "morvane-solve: entry 1 is longer than 4096 characters\n");
-    EXPECT_EQ(o.out, baseline.out);
-    // The sanitizers' own bookkeeping outweighs the program; there only the growth counts.
-    const long limitKb = 16 * 1024;
-    const long measuredKb = kAddressSanitizer ? o.maxRssKb - baseline.maxRssKb : o.maxRssKb;
-    EXPECT_LT(measuredKb, limitKb) << "peak RSS " << o.maxRssKb << " kB";
-}
-
-// The working of a 10,000-digit entry is 140 MB of text, written as it is made: memory holds
-// one line of it at a time.
-TEST(Cli, AnySizeWorkingStreamsInBoundedMemory) {
-    // GMP frees its scratch after each power it writes, and AddressSanitizer would hold all of
-    // it back in quarantine: there only what the program keeps counts.
-    const char* const asanOptions = std::getenv("ASAN_OPTIONS");
-    const std::string kept = asanOptions ? asanOptions : "";
-    if (kAddressSanitizer)
-        ::setenv("ASAN_OPTIONS",
-                 (kept + (kept.empty() ? "" : ":") + "quarantine_size_mb=0").c_str(), 1);
-    const Outcome baseline = RunTool({"--any-size"}, "1\n");
-    for (const char* format : {"--json", "--symbols=10T"}) {
-        const Outcome o = RunTool(
-            ToolRun{{"--any-size", format}, std::string(10000, '7'), {}, Stdout::Discarded});
-        EXPECT_EQ(o.status, 0) << o.err;
-        const long measuredKb = kAddressSanitizer ? o.maxRssKb - baseline.maxRssKb : o.maxRssKb;
-        EXPECT_LT(measuredKb, 16 * 1024) << format << ": peak RSS " << o.maxRssKb << " kB";
-    }
-    if (!kAddressSanitizer) return;
-    if (asanOptions)
-        ::setenv("ASAN_OPTIONS", kept.c_str(), 1);
-    else
-        ::unsetenv("ASAN_OPTIONS");
-}
-
-// Expressions that would take the machine's memory or years are refused at once, in little
-// memory: the value's size is known before it is computed.
-TEST(Cli, HostileExpressionsAreRefusedInBoundedMemory) {
-    const Outcome baseline = RunTool({"--calc"}, "1\n");
-    for (const std::string& expression :
-         {std::string("3^3^3^3^3"), std::string("(10^999999)^999999"),
-          std::string(10000, '(') + "1" + std::string(10000, ')'), std::string("(2^9000000)^2")}) {
-        const Outcome o = RunTool({"--calc"}, expression + "\n");
-        EXPECT_EQ(o.status, 1) << expression.substr(0, 30);
-        EXPECT_EQ(o.out, "") << expression.substr(0, 30);
-        const long measuredKb = kAddressSanitizer ? o.maxRssKb - baseline.maxRssKb : o.maxRssKb;
-        EXPECT_LT(measuredKb, 16 * 1024) << expression.substr(0, 30) << ": peak RSS " << o.maxRssKb;
     }
 }
 
