@@ -596,7 +596,8 @@ TEST(Cli, NonBlockingInputIsWaitedFor) {
     const auto previous =
         ::signal(SIGPIPE, SIG_IGN);  // a reader that gave up is a failure, not a kill
     for (const char* line : {"100\n", "-7\n"}) {
-        WaitUntilAsleep(pid);  // on the empty pipe
+        // In poll, on the empty pipe: its read met EAGAIN.
+        ASSERT_TRUE(WaitUntilPolling(pid)) << "morvane-solve ended before " << line << Slurp(err);
         EXPECT_GT(::write(ends[1], line, std::char_traits<char>::length(line)), 0)
             << "morvane-solve stopped reading";
     }
@@ -625,6 +626,7 @@ TEST(Cli, LongBatchStreams) {
 
     const Outcome toPipe = RunTool(ToolRun{{"--json"}, input, {}, Stdout::SlowPipe});
     EXPECT_EQ(toPipe.status, 0) << toPipe.err;
+    EXPECT_GT(toPipe.fullPipeWaits, 0) << "no write met the pipe full";
     EXPECT_EQ(toPipe.err, "");
     EXPECT_TRUE(toPipe.out == toFile.out)
         << toPipe.out.size() << " of " << toFile.out.size() << " bytes arrived";

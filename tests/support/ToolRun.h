@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,8 @@ struct Outcome {
     int status = -1;  // the exit status, or -1 when a signal ended the program
     int signal = 0;
     long maxRssKb = 0;
+    // With Stdout::SlowPipe: how often the program waited in poll on a pipe it had filled.
+    int fullPipeWaits = 0;
 };
 
 // Where the program's standard output goes.
@@ -66,16 +69,25 @@ inline bool Ended(pid_t pid) {
            info.si_pid == pid;
 }
 
-// Waits until the child `pid` sleeps, which it does only in poll, on an empty input or a full
-// output, or has ended.
-inline void WaitUntilAsleep(pid_t pid) {
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+// Whether the child `pid` is inside poll(2) now, as /proc/PID/syscall tells. The program calls
+// poll only once a non-blocking read or write has met EAGAIN, so this proves that it did;
+// a process merely asleep, or busy, is not in it.
+inline bool InPoll(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    if (!(in >> number)) return false;
+#ifdef SYS_poll
+    if (number == SYS_poll) return true;
+#endif
+    return number == SYS_ppoll;
+}
+
+// Waits until the child `pid` waits in poll, or has ended; true for the first. The wait has no
+// deadline of its own: a program that never polls fails by ctest's timeout.
+inline bool WaitUntilPolling(pid_t pid) {
     for (;;) {
-        if (Ended(pid)) return;
-        std::ifstream in(path);
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::size_t name = stat.rfind(')');  // the state follows the command's name
-        if (name == std::string::npos || name + 2 >= stat.size() || stat[name + 2] == 'S') return;
+        if (Ended(pid)) return false;
+        if (InPoll(pid)) return true;
         ::usleep(200);
     }
 }
@@ -130,16 +142,18 @@ inline Outcome RunTool(const ToolRun& run) {
         ::close(pipeEnds[1]);
     }
     std::string pipedOut;
+    int fullPipeWaits = 0;
     if (run.stdoutTo == Stdout::SlowPipe) {
         ::close(pipeEnds[1]);
-        // Read only while the program waits on the full pipe, all the way: nearly every write
-        // meets it so.
+        const int capacity = ::fcntl(pipeEnds[0], F_GETPIPE_SZ);
+        // Read only while the program waits in poll on the pipe, all of it: nearly every write
+        // meets it full.
         char block[4096];
         for (bool ended = false; !ended;) {
-            WaitUntilAsleep(pid);
-            ended = Ended(pid);
+            ended = !WaitUntilPolling(pid);
             int held = std::numeric_limits<int>::max();  // once it has ended, all there is
             if (!ended && ::ioctl(pipeEnds[0], FIONREAD, &held) != 0) break;
+            if (!ended && held >= capacity) ++fullPipeWaits;
             for (ssize_t got; held > 0 && (got = ::read(pipeEnds[0], block, sizeof block)) != 0;) {
                 if (got < 0 && errno == EINTR) continue;
                 if (got < 0) break;
@@ -160,6 +174,7 @@ inline Outcome RunTool(const ToolRun& run) {
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     o.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
     o.maxRssKb = usage.ru_maxrss;
+    o.fullPipeWaits = fullPipeWaits;
     return o;
 }
 
