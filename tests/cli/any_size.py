@@ -1,6 +1,6 @@
 """morvane-solve --any-size, --from-ternary --any-size, --width and --calc against Python's own
 integers, an oracle that shares no code with the program.
-Usage: any_size.py MORVANE_SOLVE"""
+Usage: any_size.py MORVANE_SOLVE [CLASS]...   (AnySize, FromTernary, Width, OutOfMemory, Calc)"""
 
 import concurrent.futures
 import itertools
@@ -152,6 +152,23 @@ class AnySize(unittest.TestCase):
             with self.subTest(options=options):
                 self.assertEqual(run(options, stdin)[1:], run(["--any-size", *options], stdin)[1:])
 
+    def test_the_cap_is_named_and_the_batch_goes_on(self):
+        status, out, err = run(["--any-size", "--digits"], "9" * 4000001 + "\n5\n")
+        self.assertEqual((status, out, err), (1, "\n+--\n", "morvane-solve: entry 1 is longer than 4000000 characters\n"))
+
+    def test_a_failure_line_quotes_a_long_entry_by_its_start(self):
+        nines = "9" * 100000
+        cases = [(["--any-size", "--digits"], nines + "x", f"'{nines[:64]}...' is not a valid integer value."),
+                 (["--calc", "--digits"], nines + "/0", f"{nines[:64]}...: division by zero at character 100001"),
+                 (["--calc", "--digits"], "\u00e9" * 40 + "1", "\u00e9" * 32 + "...: unexpected '\u00e9' at character 1"),
+                 (["--calc", "--digits"], "1+\x1b" + "9" * 70, "1+\\x1b" + "9" * 61 + "...: unexpected '\\x1b' at character 3")]
+        for args, entry, line in cases:
+            with self.subTest(entry=entry[:10], args=args):
+                status, out, err = run(args, entry + "\n")
+                self.assertEqual((status, out, err), (1, "\n", f"morvane-solve: {line}\n"))
+
+
+class FromTernary(unittest.TestCase):
     def test_from_ternary_reads_any_length(self):
         rng = random.Random(3)
         cases = []
@@ -188,21 +205,35 @@ class AnySize(unittest.TestCase):
             self.assertEqual((status, err), (0, ""))
             self.assertTrue(back == stdin, f"{symbols}: {len(back)} bytes back for {len(stdin)}")
 
-    def test_the_cap_is_named_and_the_batch_goes_on(self):
-        status, out, err = run(["--any-size", "--digits"], "9" * 4000001 + "\n5\n")
-        self.assertEqual((status, out, err), (1, "\n+--\n", "morvane-solve: entry 1 is longer than 4000000 characters\n"))
 
-    def test_a_failure_line_quotes_a_long_entry_by_its_start(self):
-        nines = "9" * 100000
-        cases = [(["--any-size", "--digits"], nines + "x", f"'{nines[:64]}...' is not a valid integer value."),
-                 (["--calc", "--digits"], nines + "/0", f"{nines[:64]}...: division by zero at character 100001"),
-                 (["--calc", "--digits"], "\u00e9" * 40 + "1", "\u00e9" * 32 + "...: unexpected '\u00e9' at character 1"),
-                 (["--calc", "--digits"], "1+\x1b" + "9" * 70, "1+\\x1b" + "9" * 61 + "...: unexpected '\\x1b' at character 3")]
-        for args, entry, line in cases:
-            with self.subTest(entry=entry[:10], args=args):
-                status, out, err = run(args, entry + "\n")
-                self.assertEqual((status, out, err), (1, "\n", f"morvane-solve: {line}\n"))
+class Width(unittest.TestCase):
+    def test_width(self):
+        cases = [(["--digits", "--width=5"], "100\n-1\n", 0, "++-0+\n0000-\n", ""),
+                 (["--digits", "--width=4", "--symbols=10T"], "100\n2\n", 1, "\n001T\n",
+                  "morvane-solve: '100' needs 5 digits, more than --width=4\n"),
+                 (["--any-size", "--digits", "--width=41"], f"{LARGEST + 1}\n", 0, "0" + balanced(LARGEST + 1) + "\n", ""),
+                 (["--any-size", "--digits", "--width=40"], f"{3 ** 45}\n", 1, "\n",
+                  f"morvane-solve: '{3 ** 45}' needs 46 digits, more than --width=40\n"),
+                 (["--from-ternary", "--json", "--width=3"], "+\n", 0,
+                  '{"entry": "+", "working": ["+ =", " + 1"], "powers": ["+ =", " + 3^0"], "result": "1", '
+                  '"digits": "00+", "error": null}\n', ""),
+                 (["--width=0"], "", 2, "", "morvane-solve: invalid width '0' (a whole number from 1 to 8000000)\n"
+                  "Try 'morvane-solve --help'.\n"),
+                 (["--from-ternary", "--digits", "--width=3"], "", 2, "",
+                  "morvane-solve: --width counts balanced-ternary digits, not --from-ternary --digits' values\n"
+                  "Try 'morvane-solve --help'.\n")]
+        # The default format prints no digits to pad: the working would come out in full, then fail.
+        for args in (["--width=3"], ["--width", "3", "--any-size"], ["--calc", "--width=3"],
+                     ["--from-ternary", "--width=3"]):
+            cases.append((args + ["14"], "", 2, "", "morvane-solve: --width needs --digits or --json\n"
+                          "Try 'morvane-solve --help'.\n"))
+        for args, stdin, *wanted in cases:
+            with self.subTest(args=args):
+                self.assertEqual(list(run(args, stdin)), wanted)
 
+
+# Run on its own, under the memory label: it sets limits on the address space of the program.
+class OutOfMemory(unittest.TestCase):
     @unittest.skipIf(os.environ.get("MORVANE_SANITIZERS"), "the sanitizers reserve more address space than the limit")
     def test_memory_running_out_ends_cleanly(self):
         rng = random.Random(4)
@@ -240,30 +271,6 @@ class AnySize(unittest.TestCase):
                     self.assertTrue(out.endswith(run(args, "7\n")[1]), out[-200:])
                 else:
                     self.assertEqual(err, "morvane-solve: out of memory\n")
-
-    def test_width(self):
-        cases = [(["--digits", "--width=5"], "100\n-1\n", 0, "++-0+\n0000-\n", ""),
-                 (["--digits", "--width=4", "--symbols=10T"], "100\n2\n", 1, "\n001T\n",
-                  "morvane-solve: '100' needs 5 digits, more than --width=4\n"),
-                 (["--any-size", "--digits", "--width=41"], f"{LARGEST + 1}\n", 0, "0" + balanced(LARGEST + 1) + "\n", ""),
-                 (["--any-size", "--digits", "--width=40"], f"{3 ** 45}\n", 1, "\n",
-                  f"morvane-solve: '{3 ** 45}' needs 46 digits, more than --width=40\n"),
-                 (["--from-ternary", "--json", "--width=3"], "+\n", 0,
-                  '{"entry": "+", "working": ["+ =", " + 1"], "powers": ["+ =", " + 3^0"], "result": "1", '
-                  '"digits": "00+", "error": null}\n', ""),
-                 (["--width=0"], "", 2, "", "morvane-solve: invalid width '0' (a whole number from 1 to 8000000)\n"
-                  "Try 'morvane-solve --help'.\n"),
-                 (["--from-ternary", "--digits", "--width=3"], "", 2, "",
-                  "morvane-solve: --width counts balanced-ternary digits, not --from-ternary --digits' values\n"
-                  "Try 'morvane-solve --help'.\n")]
-        # The default format prints no digits to pad: the working would come out in full, then fail.
-        for args in (["--width=3"], ["--width", "3", "--any-size"], ["--calc", "--width=3"],
-                     ["--from-ternary", "--width=3"]):
-            cases.append((args + ["14"], "", 2, "", "morvane-solve: --width needs --digits or --json\n"
-                          "Try 'morvane-solve --help'.\n"))
-        for args, stdin, *wanted in cases:
-            with self.subTest(args=args):
-                self.assertEqual(list(run(args, stdin)), wanted)
 
 
 def expression(rng, depth):
