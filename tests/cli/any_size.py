@@ -414,22 +414,14 @@ class Calc(unittest.TestCase):
         for entry, message in cases.items():
             with self.subTest(entry=entry[:30]):
                 start = time.perf_counter()
-                process = subprocess.Popen([SOLVE, "--calc", "--json"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                           stderr=subprocess.DEVNULL)
-                # Doing the work would take hours or all of memory; a refusal takes milliseconds.
-                # The bound only catches the first: speed is bench/run's, and a sanitizer build
-                # on a busy machine may take far longer than a release build.
-                try:
-                    out, _ = process.communicate(entry.encode() + b"\n", timeout=20)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.communicate()
-                    self.fail("still working after 20 s: the expression was not refused before the work")
+                # Doing the work would take hours or all of memory, and ctest's timeout would
+                # end it; each text comes from a check made before the work it refuses.
+                status, out, _ = run(["--calc", "--json"], entry + "\n")
                 elapsed = time.perf_counter() - start
                 record = json.loads(out)
                 self.assertEqual(record["error"], message)
                 self.assertIsNone(record["value"])
-                self.assertEqual(process.returncode, 1)
+                self.assertEqual(status, 1)
                 print(f"{entry[:20]!r}: refused in {elapsed * 1000:.1f} ms", file=sys.stderr)
 
 
