@@ -56,8 +56,14 @@ findWindow() {
   echo "${ids%%$'\n'*}"
 }
 
-window=$(findWindow 20 --name '^Morvane Number Cruncher$') ||
+window=$(findWindow 20 --onlyvisible --name '^Morvane Number Cruncher$') ||
   { echo "the main window did not appear" >&2; cat "$work/app.log" >&2; exit 1; }
+# focus WINDOW: gives it the input focus. A window that is mapped but not yet viewable refuses
+# it with an X error (BadMatch), so the request is made again until it takes.
+focus() {
+  focusTaken() { xdotool windowfocus --sync "$1" 2>"$work/focus.err"; }
+  waitFor 20 focusTaken "$1" || { cat "$work/focus.err" >&2; return 1; }
+}
 # Painting cannot be watched from outside: a screenshot alone gives the program a moment.
 settle() { sleep 0.3; }
 visibleWindows() { search --onlyvisible --class "$appId" | wc -l; }
@@ -65,7 +71,7 @@ visibleWindows() { search --onlyvisible --class "$appId" | wc -l; }
 # Docks match the window to its desktop entry by its class.
 xprop -id "$window" WM_CLASS | grep -q "\"$appId\"" || fail "window class: $(xprop -id "$window" WM_CLASS)"
 
-xdotool windowfocus --sync "$window"
+focus "$window" || fail "the main window took no focus"
 xdotool type --delay 30 '100'
 xdotool key Return
 settle
@@ -90,7 +96,7 @@ waitFor 10 copied ||
 choose() {
   local attempt found before
   for attempt in 1 2 3; do
-    xdotool windowfocus --sync "$window"
+    focus "$window" || return 1
     before=$(visibleWindows)
     xdotool mousemove --window "$window" 20 $(( menu / 2 )) click 1
     menuShown() { (($(visibleWindows) > before)); }
