@@ -1,30 +1,52 @@
 #!/usr/bin/env bash
-# Checks the .deb that scripts/package built in BUILD_DIR: a second build from the same
-# sources, in BUILD_DIR-again beside it, must give the same bytes; then the package as Debian checks it:
-# lintian, the hardening of the installed programs as readelf shows it, the shared C++
-# runtime, the lower-case command, the relations, and the unpacked tree as check-install.sh
-# checks an installed one.
-# Usage: check-package.sh SOURCE_DIR BUILD_DIR APPLICATION_ID
+# Checks the packages that scripts/package built in BUILD_DIR: a second build from the same
+# sources, in BUILD_DIR-again beside it, must give the same bytes; then the packages as Debian
+# checks them: lintian, the hardening of the installed programs as readelf shows it, the shared
+# C++ runtime, the lower-case command, the relations, the release's version and date wherever
+# the package writes them, and the unpacked tree as check-install.sh checks an installed one.
+# Usage: check-package.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source=$1
 build=$2
-appId=$3
 work=$(mktemp -d)
 again=$build-again
 trap 'rm -rf "$work" "$again"' EXIT
 fail() { echo "$1" >&2; exit 1; }
 
-first=$(ls "$build"/deb/*.deb)
-second=$("$source/scripts/package" "$again" | tail -n 1)
-cmp "$first" "$second" ||
-  fail "two builds differ; compare them with: diffoscope $first $second"
+# The settings of the build that debhelper configured, in its folder beside debian/.
+settings=$build/source/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)/settings.txt
+[[ -f $settings ]] || fail "no $settings: was $build made by scripts/package?"
+setting() {
+  local value
+  value=$(sed -n "s/^$1=//p" "$settings")
+  [[ -n $value ]] || fail "$settings has no $1"
+  echo "$value"
+}
+appId=$(setting app-id)
 
-# Errors and warnings fail, and so does any hardening tag, even an informational one.
-out=$(lintian --pedantic --fail-on error,warning --suppress-tags-from-file /dev/null "$first" 2>&1) ||
-  fail "lintian: $out"
-grep -E '^(E|W):|hardening' <<<"$out" && fail "lintian: $out"
+shopt -s nullglob
+first=("$build"/*.deb)
+[[ ${#first[@]} -gt 0 ]] || fail "no package in $build"
+programs=("$build"/morvane_*.deb)
+[[ ${#programs[@]} -eq 1 ]] || fail "not one morvane package in $build: ${programs[*]}"
+deb=${programs[0]}
+# The second build's packages, from the paths that scripts/package prints last.
+out=$("$source/scripts/package" "$again")
+mapfile -t second < <(grep '\.deb$' <<<"$out")
+[[ "$(basename -a "${first[@]}")" == "$(basename -a "${second[@]}")" ]] ||
+  fail "two builds made different packages: ${first[*]##*/} and ${second[*]##*/}"
+for i in "${!first[@]}"; do
+  cmp "${first[$i]}" "${second[$i]}" ||
+    fail "two builds differ; compare them with: diffoscope ${first[$i]} ${second[$i]}"
+done
 
-dpkg-deb -x "$first" "$work/root"
+# Not one tag at any level, hardening's informational ones included, nor an unused override;
+# a user's lintian settings do not count.
+out=$(lintian --no-cfg --pedantic --display-info --fail-on error,warning,info,pedantic \
+        "${first[@]}" 2>"$work/lintian.err") || fail "lintian: $out $(cat "$work/lintian.err")"
+[[ -z $out ]] || fail "lintian: $out"
+
+dpkg-deb -x "$deb" "$work/root"
 bin=$work/root/usr/bin
 for program in Morvane morvane-solve; do
   elf=$bin/$program
@@ -39,25 +61,46 @@ for program in Morvane morvane-solve; do
   grep -q 'NEEDED.*libstdc++' <<<"$dynamic" || fail "$program: the C++ runtime is linked in"
 done
 grep -q 'NEEDED.*libgmp' <<<"$(readelf -d "$bin/morvane-solve")" || fail "morvane-solve: GMP is linked in"
-dpkg-deb -f "$first" Depends | grep -q libgmp10 || fail "the package does not depend on libgmp10"
-# Neither program has a call whose checked form applies, so fortify shows in the commands only.
-commands=$build/compile_commands.json
+# Neither program has a call whose checked form applies (debian/morvane.lintian-overrides), so
+# fortify shows in the commands only.
+commands=$(dirname "$settings")/compile_commands.json
 [[ $(grep -c '"command"' "$commands") -gt 0 ]] || fail "no compile commands in $commands"
 grep '"command"' "$commands" | grep -v -- '-D_FORTIFY_SOURCE=2' && fail "compiled without fortify"
 
 [[ $(readlink "$bin/morvane") == Morvane ]] || fail "no usr/bin/morvane -> Morvane"
 [[ $(readlink "$work/root/usr/share/man/man1/morvane.1.gz") == Morvane.1.gz ]] ||
   fail "no manual page for morvane"
-depends=$(dpkg-deb --field "$first" Depends)
-[[ $(dpkg-deb --field "$first" Recommends) == *xdg-utils* ]] || fail "Recommends no xdg-utils"
-contents=$(dpkg-deb --contents "$first")
+depends=$(dpkg-deb --field "$deb" Depends)
+[[ $(dpkg-deb --field "$deb" Recommends) == xdg-utils ]] || fail "Recommends not only xdg-utils"
+contents=$(dpkg-deb --contents "$deb")
 for file in ./usr/bin/Morvane ./usr/bin/morvane-solve ./usr/share/morvane/Morvane.hlp \
             "./usr/share/applications/$appId.desktop" "./usr/share/metainfo/$appId.metainfo.xml" \
-            ./usr/share/doc/morvane/copyright ./usr/share/man/man1/morvane-solve.1.gz; do
+            ./usr/share/doc/morvane/copyright ./usr/share/man/man1/morvane-solve.1.gz \
+            ./usr/share/lintian/overrides/morvane; do
   grep -q " $file\$" <<<"$contents" || fail "not in the package: $file"
 done
-for package in libqt6widgets6 fonts-liberation fonts-dejavu-core qt6-qpa-plugins; do
-  grep -q "$package" <<<"$depends" || fail "the package does not depend on $package: $depends"
+# The libraries as dh_shlibdeps finds them, and what the window needs beyond them.
+dependsOn=" $(sed 's/ ([^)]*)//g; s/,//g' <<<"$depends") "
+for package in libc6 libgmp10 libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6 \
+               fonts-liberation fonts-dejavu-core qt6-qpa-plugins; do
+  [[ $dependsOn == *" $package "* ]] || fail "the package does not depend on $package: $depends"
 done
+
+# One release everywhere: the package's version and changelog entry, the AppStream entry and
+# the manual pages' footers.
+version=$(dpkg-deb --field "$deb" Version)
+changelog=$work/root/usr/share/doc/morvane/changelog.gz
+[[ $(zcat "$changelog" | dpkg-parsechangelog -l- -S Version) == "$version" ]] ||
+  fail "the changelog's newest entry is not version $version"
+date=$(date -u -d "@$(zcat "$changelog" | dpkg-parsechangelog -l- -S Timestamp)" +%F)
+[[ $(setting version) == "$version" && $(setting release-date) == "$date" ]] ||
+  fail "the build's release is $(setting version) of $(setting release-date), the package's $version of $date"
+grep -qF "<release version=\"$version\" date=\"$date\">" \
+  "$work/root/usr/share/metainfo/$appId.metainfo.xml" || fail "AppStream names another release than $version of $date"
+for page in Morvane morvane-solve; do
+  zcat "$work/root/usr/share/man/man1/$page.1.gz" | grep -q "^\.TH .*\"$date\"" ||
+    fail "$page(1) is not dated $date: $(zcat "$work/root/usr/share/man/man1/$page.1.gz" | grep '^\.TH')"
+done
+
 "$source/tests/install/check-install.sh" --prefix "$work/root/usr" "$appId"
-echo "$(basename "$first"): built twice the same, lintian-clean, hardened, with the shared runtime"
+echo "$(basename -a "${first[@]}" | paste -sd ' '): built twice the same, lintian-clean, hardened, with the shared runtime, release $version of $date"
