@@ -4,6 +4,7 @@
 # checks them: lintian, the hardening of the installed programs as readelf shows it, the shared
 # C++ runtime, the lower-case command, the relations, the release's version and date wherever
 # the package writes them, and the unpacked tree as check-install.sh checks an installed one.
+# Last, as root, the package is installed, run and purged (install-purge.sh).
 # Usage: check-package.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source=$1
@@ -103,4 +104,5 @@ for page in Morvane morvane-solve; do
 done
 
 "$source/tests/install/check-install.sh" --prefix "$work/root/usr" "$appId"
+"$source/tests/install/install-purge.sh" "$deb"
 echo "$(basename -a "${first[@]}" | paste -sd ' '): built twice the same, lintian-clean, hardened, with the shared runtime, release $version of $date"
