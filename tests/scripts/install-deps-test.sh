@@ -116,4 +116,64 @@ run 1000 none ""
 [[ $status -eq 0 && ! -s $work/out && ! -s $work/err ]] ||
   fail "status $status, said: $(cat "$work/out" "$work/err")"
 
-echo "install-deps: refuses with the list and the command without root, sudo or a password; installs each package once through sudo or as root; silent when nothing is missing"
+# install-deps web fetches GMP's source package into the clone's build/, as the user, through
+# apt's own sources list there; the stub apt-get unpacks a tree as apt-get source would, or fails
+# as $work/apt-fails says. The script runs from a copy of the clone, with the system's tools.
+clone=$work/clone
+mkdir -p "$clone/scripts"
+cp "$script" "$clone/scripts/install-deps"
+: >"$work/lacking"
+echo 1000 >"$work/uid"
+stub apt-get "echo \"apt-get \$*\" >>'$work/calls'
+[[ -e '$work/apt-fails' ]] && { echo 'E: Unable to find a source package for gmp' >&2; exit 100; }
+for arg; do [[ \$arg == Dir::Etc::SourceList=* ]] && cp \"\${arg#*=}\" '$work/sources.list'; done
+if [[ \${!#} == gmp ]]; then
+  printf 'Format: 3.0 (quilt)\\nSource: gmp\\nVersion: 2:6.2.1+dfsg1-1.1\\n' >gmp_6.2.1+dfsg1-1.1.dsc
+  mkdir gmp-6.2.1+dfsg1 && echo licence >gmp-6.2.1+dfsg1/COPYING
+fi"
+stub autoreconf "echo \"autoreconf \$* in \$PWD\" >>'$work/calls'"
+fetch() {
+  : >"$work/calls"
+  status=0
+  PATH=$work/bin:/usr/bin:/bin /bin/bash "$clone/scripts/install-deps" web \
+    >"$work/out" 2>"$work/err" </dev/null || status=$?
+}
+source=$clone/build/debian-source
+
+case="web, a failed fetch"
+touch "$work/apt-fails"
+fetch
+[[ $status -eq 1 ]] || fail "exit status $status, not 1"
+grep -q 'Unable to find a source package' "$work/err" || fail "apt's error is not shown: $(cat "$work/err")"
+grep -q 'could not fetch GMP' "$work/err" || fail "the failure is not named: $(cat "$work/err")"
+[[ ! -e $source/gmp.version ]] || fail "a failed fetch left a version behind"
+rm "$work/apt-fails"
+
+case="web, the first fetch"
+fetch
+[[ $status -eq 0 ]] || fail "exit status $status: $(cat "$work/err")"
+[[ $(grep -c '^apt-get' "$work/calls") -eq 2 ]] || fail "apt-get runs: $(cat "$work/calls")"
+grep -q '^apt-get .* update$' "$work/calls" || fail "no update of its own lists: $(cat "$work/calls")"
+grep -q '^apt-get .* source gmp$' "$work/calls" || fail "no apt-get source gmp: $(cat "$work/calls")"
+! grep -q '^sudo' "$work/calls" || fail "went through sudo: $(cat "$work/calls")"
+for option in "Dir::Etc::SourceList=$source/" "Dir::Etc::SourceParts=$source/" \
+              "Dir::State::Lists=$source/" "Dir::Cache=$source/" "APT::Get::AllowUnauthenticated=false"; do
+  [[ $(grep -c -- "-o $option" "$work/calls") -eq 2 ]] || fail "apt-get without $option: $(cat "$work/calls")"
+done
+! grep -q -- '--allow-unauthenticated\|AllowUnauthenticated=true\|trusted=yes' "$work/calls" "$work/sources.list" ||
+  fail "turns apt's checks off: $(cat "$work/calls" "$work/sources.list")"
+grep -qx 'deb-src \[signed-by=/usr/share/keyrings/debian-archive-keyring.gpg\] http://deb.debian.org/debian bookworm main' \
+  "$work/sources.list" || fail "sources list: $(cat "$work/sources.list")"
+grep -qx "autoreconf -f -i in $source/fetch\..*/download/gmp-6.2.1+dfsg1" "$work/calls" ||
+  fail "autoreconf: $(cat "$work/calls")"
+[[ $(cat "$source/gmp.version") == 2:6.2.1+dfsg1-1.1 && -f $source/gmp/COPYING && -f $source/gmp_6.2.1+dfsg1-1.1.dsc ]] ||
+  fail "left: $(ls -A "$source")"
+[[ -z $(find "$source" -name 'fetch.*') ]] || fail "left work folders: $(ls -A "$source")"
+grep -q "2:6.2.1+dfsg1-1.1" "$work/out" || fail "the version is not said: $(cat "$work/out")"
+
+case="web, the source already there"
+fetch
+[[ $status -eq 0 && ! -s $work/calls && ! -s $work/out && ! -s $work/err ]] ||
+  fail "status $status, ran: $(cat "$work/calls" "$work/out" "$work/err")"
+
+echo "install-deps: refuses with the list and the command without root, sudo or a password; installs each package once through sudo or as root; silent when nothing is missing; fetches GMP's source once, as the user, through apt's checks"
