@@ -12,6 +12,7 @@
 
 #include "engine/Errors.h"
 #include "platform/Accessibility.h"
+#include "platform/BidiText.h"
 #include "platform/PngIcon.h"
 
 #ifndef MORVANE_APP_ID
@@ -98,32 +99,13 @@ private:
 };
 
 // The text a message quotes ('...', the entry as typed) as a bidirectional isolate, so that
-// nothing in it can reorder the sentence around it. Isolates the text itself leaves open are
-// closed, and for each of its unmatched closings one more isolate is opened first: otherwise
-// an entry holding U+2069 would end the isolate early.
+// nothing in it can reorder the sentence around it.
 QString IsolateQuoted(const QString& message) {
     const qsizetype first = message.indexOf(QLatin1Char('\''));
     const qsizetype last = message.lastIndexOf(QLatin1Char('\''));
     if (first < 0 || last <= first) return message;
-    constexpr char16_t kFirstStrongIsolate = 0x2068;
-    constexpr char16_t kPopDirectionalIsolate = 0x2069;
-    const QStringView quoted = QStringView(message).sliced(first + 1, last - first - 1);
-    qsizetype open = 0;
-    qsizetype unmatchedClosings = 0;
-    for (const QChar c : quoted) {
-        if (c == QChar(0x2066) || c == QChar(0x2067) || c == QChar(kFirstStrongIsolate)) {
-            ++open;
-        } else if (c == QChar(kPopDirectionalIsolate)) {
-            if (open > 0)
-                --open;
-            else
-                ++unmatchedClosings;
-        }
-    }
     QString isolated = message.left(first + 1);
-    isolated += QString(1 + unmatchedClosings, QChar(kFirstStrongIsolate));
-    isolated += quoted;
-    isolated += QString(1 + open, QChar(kPopDirectionalIsolate));
+    isolated += Isolated(QStringView(message).sliced(first + 1, last - first - 1));
     isolated += QStringView(message).sliced(last);
     return isolated;
 }
