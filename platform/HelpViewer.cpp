@@ -24,6 +24,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -152,16 +153,46 @@ bool WithinGuideLimits(std::string_view html) {
     return true;
 }
 
-// The bytes of the regular file at `path`, if it holds at most `cap` of them. It is opened
-// without blocking, so a FIFO or a device is refused rather than waited on, and read no further
-// than one byte past the cap, whatever its size said when it was opened.
+// A file as the system knows it, whatever it is named: hard links to it are the same file.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    auto operator<=>(const FileId&) const = default;
+};
+
+FileId IdOf(const struct stat& info) { return FileId{info.st_dev, info.st_ino}; }
+
+// The regular file at `path`, or nothing for anything else: a FIFO, a device, a folder or a
+// missing file is never opened, since opening one may wait or do something of its own.
+std::optional<FileId> RegularFileAt(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return IdOf(info);
+}
+
+// The path of `path` with every symlink resolved, if it names something.
+std::optional<QString> RealPath(const QString& path) {
+    const std::unique_ptr<char, decltype(&std::free)> real(
+        ::realpath(QFile::encodeName(path).constData(), nullptr), &std::free);
+    if (!real) return std::nullopt;
+    return QFile::decodeName(real.get());
+}
+
+// The bytes of the regular file at `path`, a real path, if it holds at most `cap` of them.
+// Only a regular file is opened, and without blocking or following a symlink, in case the name
+// has changed since; the file opened must be the one looked at. It is read no further than one
+// byte past the cap, whatever its size said when it was opened.
 std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 cap) {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const std::optional<FileId> file = RegularFileAt(path);
+    if (!file) return std::nullopt;
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return std::nullopt;
     std::optional<QByteArray> bytes;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= cap) {
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && IdOf(info) == *file &&
+        info.st_size <= cap) {
         QByteArray read(static_cast<qsizetype>(cap + 1), Qt::Uninitialized);
         qsizetype got = 0;
         while (got < read.size()) {
@@ -192,25 +223,35 @@ std::optional<QByteArray> ReadGuide(const QString& path) {
     return bytes;
 }
 
-// What a refused resource is answered with: no data, which the document takes as it stands
-// instead of reading the file itself.
+// What a refused page or style sheet is answered with: no data, which the document takes as
+// it stands instead of reading the file itself.
 QVariant Refused() { return QVariant(QByteArray()); }
+
+// What a refused picture is answered with: one transparent pixel. Given a null picture, the
+// document would load the picture's name itself, from the working folder if it is relative.
+QPixmap Placeholder() {
+    QImage pixel(1, 1, QImage::Format_ARGB32);
+    pixel.fill(Qt::transparent);
+    return QPixmap::fromImage(std::move(pixel));
+}
 
 // A browser confined to the guide: it shows only pages of the guide's folder that pass
 // ReadGuide, whatever they are named, and loads only the pictures and style sheets of that
-// folder, each within its limits. A page or resource beyond them is treated as missing.
+// folder, each within its limits. A page or resource beyond them is treated as missing. The
+// folder holds what lies in it by its real path: a symlink out of it leads nowhere.
 class GuideBrowser final : public QTextBrowser {
 public:
-    using QTextBrowser::QTextBrowser;
+    explicit GuideBrowser(QWidget* parent) : QTextBrowser(parent), placeholder_(Placeholder()) {}
 
-    void SetFolder(const QString& folder) { folder_ = QDir::cleanPath(folder); }
+    // `folder` is a real path.
+    void SetFolder(const QString& folder) { folder_ = folder; }
 
-    // The file of the guide's folder that `name` names, if it names one.
+    // The real path of the file of the guide's folder that `name` names, if it names one.
     std::optional<QString> OwnFile(const QUrl& name) const {
         const QUrl url = name.isRelative() ? source().resolved(name) : name;
         if (!url.isLocalFile() || folder_.isEmpty()) return std::nullopt;
-        const QString path = QDir::cleanPath(url.toLocalFile());
-        if (!path.startsWith(folder_ + QLatin1Char('/'))) return std::nullopt;
+        std::optional<QString> path = RealPath(url.toLocalFile());
+        if (!path || !path->startsWith(folder_ + QLatin1Char('/'))) return std::nullopt;
         return path;
     }
 
@@ -222,19 +263,19 @@ public:
 
     QVariant loadResource(int type, const QUrl& name) override {
         const std::optional<QString> path = OwnFile(name);
-        if (!path) return Refused();
         switch (type) {
             case QTextDocument::HtmlResource:
             case QTextDocument::MarkdownResource: {
-                const std::optional<QByteArray> page = ReadGuide(*path);
+                const std::optional<QByteArray> page = path ? ReadGuide(*path) : std::nullopt;
                 return page ? QVariant(*page) : Refused();
             }
             case QTextDocument::StyleSheetResource: {
-                const std::optional<QByteArray> sheet = ReadRegularFile(*path, kMostGuideBytes);
+                const std::optional<QByteArray> sheet =
+                    path ? ReadRegularFile(*path, kMostGuideBytes) : std::nullopt;
                 return sheet && !sheet->contains('\0') ? QVariant(*sheet) : Refused();
             }
             case QTextDocument::ImageResource:
-                return Picture(*path);
+                return path ? Picture(*path) : placeholder_;
             default:
                 return Refused();
         }
@@ -271,7 +312,7 @@ private:
     // its size is read from its header before anything is decoded.
     QVariant Picture(const QString& path) {
         if (const auto known = pictures_.find(path); known != pictures_.end()) return known->second;
-        QVariant picture = Refused();
+        QVariant picture = placeholder_;
         if (std::optional<QByteArray> bytes = ReadRegularFile(path, kMostPictureBytes)) {
             QBuffer buffer(&*bytes);
             buffer.open(QIODevice::ReadOnly);
@@ -290,6 +331,7 @@ private:
         return picture;
     }
 
+    const QPixmap placeholder_;
     QString folder_;
     std::map<QString, QVariant> pictures_;  // those of the page shown, by file
     qint64 pixelsLeft_ = kMostPagePixels;
@@ -371,11 +413,14 @@ QString TTextHelpViewer::Resolve(const QString& helpFile) const {
 }
 
 bool TTextHelpViewer::Show(const HelpRequest& request) {
-    const QString path = Resolve(request.helpFile);
+    const QString found = Resolve(request.helpFile);
+    // The guide by its real path, whose folder is the guide's.
+    const std::optional<QString> real = found.isEmpty() ? std::nullopt : RealPath(found);
     // The browser says nothing when it cannot show a file: it is read here first, so that a
     // file that cannot be read, or is no guide, fails the request as a missing one does.
-    const std::optional<QByteArray> guide = path.isEmpty() ? std::nullopt : ReadGuide(path);
+    const std::optional<QByteArray> guide = real ? ReadGuide(*real) : std::nullopt;
     if (!guide) return false;
+    const QString& path = *real;
     if (!window_) {
         // Owned by the requesting window, so that it goes when that window does.
         window_ = new QWidget(request.owner, Qt::Window);

@@ -1,6 +1,8 @@
 // The help viewer that ships: what it reads of a guide, its limits, its links and keys.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -10,14 +12,43 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextFrame>
+#include <QWindow>
+#include <algorithm>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "platform/Application.h"
 #include "tests/support/ProcessMemory.h"
+#include "tests/ui/OpenLog.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/StartUp.h"
 #include "ui/Unit1.h"
+
+namespace {
+
+// What a refused picture is shown as: nothing, one transparent pixel.
+bool IsPlaceholder(const QPixmap& picture) {
+    return picture.size() == QSize(1, 1) && picture.toImage().pixelColor(0, 0).alpha() == 0;
+}
+
+QString RealPath(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
+
+// Runs a test from `folder` as its working folder, as the program is run from its build.
+struct WorkingFolder {
+    explicit WorkingFolder(const QString& folder) : before_(QDir::currentPath()) {
+        QDir::setCurrent(folder);
+    }
+    ~WorkingFolder() { QDir::setCurrent(before_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    QString before_;
+};
+
+}  // namespace
 
 // It reads the help file itself, and nothing else does.
 class HelpViewerTest : public QObject {
@@ -35,15 +66,31 @@ class HelpViewerTest : public QObject {
 
     QString InFolder(const QString& name) const { return QDir(folder_.path()).filePath(name); }
 
-    // Shows a guide of `body` (and `head`), drawn once so that it loads what it embeds.
-    bool ShowGuide(const QByteArray& body, const QByteArray& head = {}) {
-        if (!WriteFile(InFolder("Morvane.hlp"), "<html><head><title>Guide</title>" + head +
-                                                    "</head><body><p>guide</p>" + body +
-                                                    "</body></html>") ||
-            !viewer_->Request(Make(HELP_CONTENTS)))
-            return false;
+    QString Elsewhere(const QString& name) const { return QDir(elsewhere_.path()).filePath(name); }
+
+    bool WriteGuide(const QByteArray& body, const QByteArray& head = {}) {
+        return WriteFile(InFolder("Morvane.hlp"), "<html><head><title>Guide</title>" + head +
+                                                      "</head><body><p>guide</p>" + body +
+                                                      "</body></html>");
+    }
+
+    // Shows the guide, drawn once so that it loads what it embeds.
+    bool ShowWritten() {
+        if (!viewer_->Request(Make(HELP_CONTENTS))) return false;
         viewer_->Window()->grab();
         return true;
+    }
+
+    // Shows a guide of `body` (and `head`).
+    bool ShowGuide(const QByteArray& body, const QByteArray& head = {}) {
+        return WriteGuide(body, head) && ShowWritten();
+    }
+
+    QPixmap Picture(const QString& name) const {
+        return viewer_->Browser()
+            ->document()
+            ->resource(QTextDocument::ImageResource, QUrl(name))
+            .value<QPixmap>();
     }
 
     // Follows the guide's first link from the keyboard, as a reader does: Tab, then Enter.
@@ -83,8 +130,28 @@ private slots:
         QVERIFY(WriteFile(InFolder("nine.md"), "<p>" + QByteArray(9 * 1024 * 1024, 'x')));
         QVERIFY(WriteFile(InFolder("second.html"),
                           "<html><body><p>second</p><a name=\"end\"></a></body></html>"));
-        QVERIFY(WriteFile(QDir(elsewhere_.path()).filePath("outside.html"),
-                          "<html><body><p>outside</p></body></html>"));
+        QVERIFY(WriteFile(Elsewhere("outside.html"), "<html><body><p>outside</p></body></html>"));
+        QImage outside(64, 64, QImage::Format_RGB32);
+        outside.fill(Qt::red);
+        QVERIFY(outside.save(Elsewhere("outside.png")));
+        QVERIFY(WriteFile(Elsewhere("outside.css"), "p { color: #ff0000 }\n"));
+        // What a sound guide holds: a picture and a style sheet, under other names as well.
+        QImage small(40, 30, QImage::Format_RGB32);
+        small.fill(Qt::darkCyan);
+        QVERIFY(small.save(InFolder("small.png")));
+        QCOMPARE(::link(QFile::encodeName(InFolder("small.png")).constData(),
+                        QFile::encodeName(InFolder("small-hard.png")).constData()),
+                 0);
+        QVERIFY(QFile::link("small.png", InFolder("small-sym.png")));
+        QVERIFY(QDir(folder_.path()).mkdir("sub"));
+        QVERIFY(WriteFile(InFolder("colour.css"), "p { color: #0000ff }\n"));
+        QVERIFY(WriteFile(InFolder("import.css"), "@import \"colour.css\";\n"));
+        QVERIFY(QFile::link("colour.css", InFolder("colour-sym.css")));
+        // Symlinks out of the guide's folder: to a page, a folder, a picture and a style sheet.
+        QVERIFY(QFile::link(Elsewhere("outside.html"), InFolder("away.html")));
+        QVERIFY(QFile::link(elsewhere_.path(), InFolder("away")));
+        QVERIFY(QFile::link(Elsewhere("outside.png"), InFolder("away.png")));
+        QVERIFY(QFile::link(Elsewhere("outside.css"), InFolder("away.css")));
     }
 
     void init() {
@@ -100,55 +167,112 @@ private slots:
     }
 
     // What a guide embeds or links to is read within the guide's limits: a device, a FIFO, a
-    // picture of too many pixels or a page beyond the limits is refused as a missing one, and
-    // the guide stays shown, with no message.
+    // file outside the guide's folder (by path or through a symlink), a picture that decodes to
+    // too many pixels, style sheets beyond their budget or a page beyond the limits is refused
+    // as a missing one, and the guide stays shown, with no message. Each picture and style
+    // sheet is opened at most once, by the viewer's own reader alone (never by Qt, which would
+    // wait on a FIFO), and nothing outside the guide's folder is opened at all.
     void hostileFilesOfAGuideAreRefused_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("follow");  // the body's first link
         QTest::addColumn<QByteArray>("head");
-        QTest::newRow("picture linked to /dev/zero")
-            << QByteArray("<img src=\"pic.png\">") << false << QByteArray();
-        QTest::newRow("picture at /dev/zero")
-            << QByteArray("<img src=\"/dev/zero\">") << false << QByteArray();
-        QTest::newRow("style sheet linked to /dev/zero")
-            << QByteArray() << false
-            << QByteArray("<link rel=stylesheet type=\"text/css\" href=s.css>");
-        QTest::newRow("picture that is a FIFO")
-            << QByteArray("<img src=\"fifo.png\">") << false << QByteArray();
+        QTest::addColumn<bool>("fromTheFolder");   // run with the guide's folder as working folder
+        QTest::addColumn<QStringList>("refused");  // pictures shown as the placeholder
+        QTest::addColumn<QString>("title");        // the window's title, as the desktop gets it
+        const auto row = [](const char* name, const QByteArray& body, const QByteArray& head = {},
+                            const QStringList& refused = {}) {
+            QTest::newRow(name) << body << false << head << false << refused << "Guide";
+        };
+        const auto link = [](const char* name, const QByteArray& href) {
+            QTest::newRow(name) << "<a href=\"" + href + "\">l</a>" << true << QByteArray() << false
+                                << QStringList() << "Guide";
+        };
+        const auto sheet = [](const QByteArray& href) {
+            return "<link rel=stylesheet type=\"text/css\" href=\"" + href + "\">";
+        };
+        const auto img = [](const QString& src) {
+            return "<img src=\"" + src.toHtmlEscaped().toUtf8() + "\">";
+        };
+        row("picture linked to /dev/zero", img("pic.png"));
+        row("picture at /dev/zero", img("/dev/zero"));
+        row("style sheet linked to /dev/zero", {}, sheet("s.css"));
+        row("picture that is a FIFO", img("fifo.png"));
+        row("picture that is a FIFO, by absolute path", img(InFolder("fifo.png")));
+        QTest::newRow("picture that is a FIFO, run from the guide's folder")
+            << img("fifo.png") << false << QByteArray() << true << QStringList() << "Guide";
         QByteArray views;
         for (int i = 0; i < 40; ++i)
             views += "<img src=\"big.png?" + QByteArray::number(i) + "\" width=20>";
-        QTest::newRow("40 views of a 5600x5600 picture") << views << false << QByteArray();
-        QTest::newRow(".md page linked to /dev/zero")
-            << QByteArray("<a href=\"zero.md\">z</a>") << true << QByteArray();
-        QTest::newRow("258 KB markdown table")
-            << QByteArray("<a href=\"table.md\">t</a>") << true << QByteArray();
-        QTest::newRow("9 MB .md page")
-            << QByteArray("<a href=\"nine.md\">n</a>") << true << QByteArray();
-        QTest::newRow("page that is a FIFO")
-            << QByteArray("<a href=\"fifo.html\">f</a>") << true << QByteArray();
+        row("40 views of a 5600x5600 picture", views);
+        row("picture outside the guide, by absolute path", img(Elsewhere("outside.png")), {},
+            {Elsewhere("outside.png")});
+        const QString up = "../" + QFileInfo(elsewhere_.path()).fileName() + "/outside.png";
+        QTest::newRow("picture outside the guide, by ../ from the guide's folder")
+            << img(up) << false << QByteArray() << true << QStringList{up} << "Guide";
+        link("page linked outside the guide", "away.html");
+        row("picture in a folder linked outside", img("away/outside.png"), {},
+            {"away/outside.png"});
+        row("picture linked outside", img("away.png"), {}, {"away.png"});
+        row("style sheet linked outside", {}, sheet("away.css"));
+        link(".md page linked to /dev/zero", "zero.md");
+        link("258 KB markdown table", "table.md");
+        link("9 MB .md page", "nine.md");
+        link("page that is a FIFO", "fifo.html");
     }
 
     void hostileFilesOfAGuideAreRefused() {
         QFETCH(QByteArray, body);
         QFETCH(bool, follow);
         QFETCH(QByteArray, head);
+        QFETCH(bool, fromTheFolder);
+        QFETCH(QStringList, refused);
+        QFETCH(QString, title);
+        std::optional<WorkingFolder> working;
+        if (fromTheFolder) working.emplace(folder_.path());
+        QVERIFY(WriteGuide(body, head));
         ResetPeakRss();
         const long before = PeakRssKb();
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(ShowGuide(body, head));
-        const QUrl guide = viewer_->Browser()->source();
-        if (follow) FollowFirstLink();
+        OpenLog::Start();
+        const bool shown = ShowWritten();
+        const QUrl guide = shown ? viewer_->Browser()->source() : QUrl();
+        if (shown && follow) FollowFirstLink();
         bool answered = false;
         QTimer::singleShot(0, [&] { answered = true; });
         QTRY_VERIFY_WITH_TIMEOUT(answered, 5000);  // the loop goes on
+        QStringList notRefused;
+        for (const QString& name : refused)
+            if (shown && !IsPlaceholder(Picture(name))) notRefused << name;
+        const std::vector<OpenSeen> opens = OpenLog::Stop();
         const long grownKb = PeakRssKb() - before;
         qInfo("%lld ms, peak RSS grew by %ld kB", clock.elapsed(), grownKb);
+        QVERIFY(shown);
         QCOMPARE(viewer_->Browser()->source(), guide);
         QVERIFY(viewer_->Browser()->toPlainText().contains("guide"));
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY2(grownKb < 48 * 1024, qPrintable(QStringLiteral("%1 kB").arg(grownKb)));
+        QVERIFY2(notRefused.isEmpty(), qPrintable("shown: " + notRefused.join(", ")));
+        QCOMPARE(viewer_->Window()->windowHandle()->title(), title);
+
+        const QString inside = RealPath(folder_.path()) + '/';
+        const QString outside = RealPath(elsewhere_.path()) + '/';
+        std::map<QString, int> opened;
+        for (const OpenSeen& open : opens) {
+            const QString path = QString::fromStdString(open.path);
+            QVERIFY2(!path.startsWith(outside), qPrintable("opened outside the guide: " + path));
+            if (!path.startsWith(inside)) continue;
+            QVERIFY2(!open.refused, qPrintable("waited on: " + path));
+            QVERIFY2(open.flags & O_NONBLOCK,
+                     qPrintable("opened otherwise than by the viewer's reader: " + path));
+            const bool page = path.endsWith(".hlp") || path.endsWith(".html") ||
+                              path.endsWith(".md");  // read to be checked, then to be shown
+            QVERIFY2(++opened[path] == 1 || page, qPrintable("opened again: " + path));
+        }
+        const auto sheets = std::count_if(opened.begin(), opened.end(), [](const auto& file) {
+            return file.first.endsWith(".css");
+        });
+        QVERIFY2(sheets <= 8, qPrintable(QStringLiteral("%1 style sheets read").arg(sheets)));
     }
 
     // Pictures share one budget of decoded pixels a page; a query after a name is the same
@@ -170,9 +294,50 @@ private slots:
         QCOMPARE(picture("fine.png?0").size(), QSize(2000, 2000));
         QCOMPARE(picture("fine.png?39").cacheKey(), picture("fine.png?0").cacheKey());
         QCOMPARE(picture("fine2.png").size(), QSize(2000, 2000));
-        QVERIFY(picture("fine3.png").isNull());  // beyond the budget of 8 million pixels
+        QVERIFY(IsPlaceholder(picture("fine3.png")));  // beyond the budget of 8 million pixels
         // Two pictures of 16 MB each, and no more.
         QVERIFY2(grownKb < 48 * 1024, qPrintable(QStringLiteral("%1 kB").arg(grownKb)));
+    }
+
+    // The guide's own pictures and style sheets are shown and applied, under any name that
+    // leads to them within its folder.
+    void whatTheGuideHoldsIsShown_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QColor>("colour");  // of the text, where a style sheet sets it
+        const auto picture = [](const char* name, const char* src, QSize size = {40, 30}) {
+            QTest::newRow(name) << QByteArray() << "<img src=\"" + QByteArray(src) + "\">"
+                                << QString(src) << size << QColor();
+        };
+        const auto sheet = [](const char* name, const char* href) {
+            QTest::newRow(name) << "<link rel=stylesheet type=\"text/css\" href=\"" +
+                                       QByteArray(href) + "\">"
+                                << QByteArray() << QString() << QSize() << QColor(0, 0, 255);
+        };
+        picture("picture", "small.png");
+        picture("picture by a hard link", "small-hard.png");
+        picture("picture by a symlink in the folder", "small-sym.png");
+        picture("picture by ./ and a folder's ../", "./sub/../small.png");
+        sheet("style sheet", "colour.css");
+        sheet("imported style sheet", "import.css");
+        sheet("style sheet by a symlink in the folder", "colour-sym.css");
+        sheet("a view of a style sheet", "colour.css?1");
+    }
+
+    void whatTheGuideHoldsIsShown() {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, picture);
+        QFETCH(QSize, size);
+        QFETCH(QColor, colour);
+        QVERIFY(ShowGuide(body, head));
+        if (!picture.isEmpty()) QCOMPARE(Picture(picture).size(), size);
+        if (colour.isValid()) {
+            const QTextCursor text = viewer_->Browser()->document()->find("guide");
+            QCOMPARE(text.charFormat().foreground().color(), colour);
+        }
     }
 
     // Links go to the guide's own pages and anchors, and to the desktop for the web and mail;
