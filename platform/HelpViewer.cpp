@@ -24,6 +24,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -223,6 +224,63 @@ std::optional<QByteArray> ReadGuide(const QString& path) {
     return bytes;
 }
 
+// The most pixels that a frame of a GIF covers, counted from the logical screen's corner,
+// or that its logical screen holds, as its blocks say; what cannot be read counts nothing.
+// Qt's reader gives the size of the first frame alone, but decodes into the logical screen,
+// and decodes each frame whole however little of it the screen shows.
+qint64 LargestGifFrame(QByteArrayView gif) {
+    qsizetype at = 0;
+    const auto has = [&](qsizetype bytes) { return at + bytes <= gif.size(); };
+    const auto byte = [&](qsizetype offset) { return qint64(static_cast<uchar>(gif[offset])); };
+    const auto word = [&](qsizetype offset) { return byte(offset) | byte(offset + 1) << 8; };
+    const auto colourTable = [&](qint64 flags) {
+        if (flags & 0x80) at += 3 * (qsizetype(2) << (flags & 0x07));
+    };
+    const auto skipSubBlocks = [&] {
+        while (has(1) && byte(at) != 0) at += 1 + byte(at);
+        ++at;
+    };
+    if (!gif.startsWith("GIF") || gif.size() < 13) return 0;
+    qint64 largest = word(6) * word(8);
+    at = 13;
+    colourTable(byte(10));
+    while (has(1)) {
+        const qint64 block = byte(at++);
+        if (block == 0x21 && has(1)) {  // an extension: its label, then its data
+            ++at;
+            skipSubBlocks();
+        } else if (block == 0x2c && has(9)) {  // a frame: where it lies, its size, its data
+            largest = std::max(largest, (word(at) + word(at + 4)) * (word(at + 2) + word(at + 6)));
+            const qint64 flags = byte(at + 8);
+            at += 9;
+            colourTable(flags);
+            ++at;  // the code size
+            skipSubBlocks();
+        } else {
+            break;  // the end, or what no decoder reads on from
+        }
+    }
+    return largest;
+}
+
+// Qt's limit on what the decoding of one image may allocate, set for as long as this lives to
+// what `pixels` of four bytes need, and no more than it was. It is the process's, in MiB, and 0
+// would mean no limit at all.
+class AllocationLimit {
+public:
+    explicit AllocationLimit(qint64 pixels) : before_(QImageReader::allocationLimit()) {
+        const qint64 mib = std::max<qint64>(1, (pixels * 4 + (1 << 20) - 1) >> 20);
+        QImageReader::setAllocationLimit(
+            int(before_ > 0 ? std::min<qint64>(mib, before_) : std::min<qint64>(mib, INT_MAX)));
+    }
+    ~AllocationLimit() { QImageReader::setAllocationLimit(before_); }
+    AllocationLimit(const AllocationLimit&) = delete;
+    AllocationLimit& operator=(const AllocationLimit&) = delete;
+
+private:
+    int before_;
+};
+
 // What a refused page or style sheet is answered with: no data, which the document takes as
 // it stands instead of reading the file itself.
 QVariant Refused() { return QVariant(QByteArray()); }
@@ -308,32 +366,40 @@ protected:
 
 private:
     // A picture of the folder, decoded once however many times the page shows it (with or
-    // without a query after its name), and only while the page's pixels stay within budget:
-    // its size is read from its header before anything is decoded.
+    // without a query after its name, by any of its hard links), and only while the page's
+    // pixels stay within budget: its size is read from its header, and from each of its
+    // frames, before anything is decoded, and the decoder may allocate no more than the page
+    // has left. What it gives counts against the budget too.
     QVariant Picture(const QString& path) {
-        if (const auto known = pictures_.find(path); known != pictures_.end()) return known->second;
+        const std::optional<FileId> file = RegularFileAt(path);
+        if (!file) return placeholder_;
+        if (const auto known = pictures_.find(*file); known != pictures_.end())
+            return known->second;
         QVariant picture = placeholder_;
         if (std::optional<QByteArray> bytes = ReadRegularFile(path, kMostPictureBytes)) {
             QBuffer buffer(&*bytes);
             buffer.open(QIODevice::ReadOnly);
             QImageReader reader(&buffer);
             const QSize size = reader.size();
-            const qint64 pixels = qint64(size.width()) * size.height();
+            qint64 pixels = qint64(size.width()) * size.height();
+            if (reader.format() == "gif") pixels = std::max(pixels, LargestGifFrame(*bytes));
             if (size.isValid() && pixels > 0 && pixels <= pixelsLeft_) {
-                QImage image = reader.read();
-                if (!image.isNull()) {
+                const AllocationLimit limit(pixelsLeft_);
+                QImage image = reader.read();  // the first frame alone, of an animation
+                pixels = std::max(pixels, qint64(image.width()) * image.height());
+                if (!image.isNull() && pixels <= pixelsLeft_) {
                     pixelsLeft_ -= pixels;
                     picture = QPixmap::fromImage(std::move(image));
                 }
             }
         }
-        pictures_.emplace(path, picture);
+        pictures_.emplace(*file, picture);
         return picture;
     }
 
     const QPixmap placeholder_;
     QString folder_;
-    std::map<QString, QVariant> pictures_;  // those of the page shown, by file
+    std::map<FileId, QVariant> pictures_;  // those of the page shown
     qint64 pixelsLeft_ = kMostPagePixels;
 };
 

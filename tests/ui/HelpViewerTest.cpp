@@ -6,6 +6,7 @@
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QImageReader>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -27,6 +28,26 @@
 #include "ui/Unit1.h"
 
 namespace {
+
+QByteArray Le16(int value) {
+    return QByteArray(1, char(value & 0xff)) + QByteArray(1, char((value >> 8) & 0xff));
+}
+
+// A GIF of a logical screen of `screen` pixels and one frame for each of `frames`, each frame
+// holding one red pixel, whatever size it says it has.
+QByteArray Gif(QSize screen, const QList<QSize>& frames) {
+    QByteArray gif = "GIF89a" + Le16(screen.width()) + Le16(screen.height());
+    gif += QByteArray(
+        "\x80\x00\x00"
+        "\xff\x00\x00"
+        "\x00\x00\xff",
+        9);  // two colours
+    for (const QSize frame : frames) {
+        gif += ',' + Le16(0) + Le16(0) + Le16(frame.width()) + Le16(frame.height()) + '\0';
+        gif += QByteArray("\x02\x02\x44\x01\x00", 5);  // clear, colour 0, end
+    }
+    return gif + ';';
+}
 
 // What a refused picture is shown as: nothing, one transparent pixel.
 bool IsPlaceholder(const QPixmap& picture) {
@@ -152,6 +173,18 @@ private slots:
         QVERIFY(QFile::link(elsewhere_.path(), InFolder("away")));
         QVERIFY(QFile::link(Elsewhere("outside.png"), InFolder("away.png")));
         QVERIFY(QFile::link(Elsewhere("outside.css"), InFolder("away.css")));
+        // GIFs whose decoding their first sizes do not tell.
+        for (int i = 0; i < 12; ++i)
+            QVERIFY(WriteFile(InFolder(QStringLiteral("liar%1.gif").arg(i)),
+                              Gif(QSize(5000, 5000), {QSize(1, 1)})));
+        QVERIFY(WriteFile(InFolder("frame0.gif"), Gif(QSize(2, 2), {QSize(16000, 16000)})));
+        for (int i = 1; i < 30; ++i)  // hard links, each a name of the guide's own
+            QCOMPARE(
+                ::link(
+                    QFile::encodeName(InFolder("frame0.gif")).constData(),
+                    QFile::encodeName(InFolder(QStringLiteral("frame%1.gif").arg(i))).constData()),
+                0);
+        QVERIFY(WriteFile(InFolder("anim.gif"), Gif(QSize(3, 2), {QSize(3, 2), QSize(3, 2)})));
     }
 
     void init() {
@@ -209,6 +242,13 @@ private slots:
         const QString up = "../" + QFileInfo(elsewhere_.path()).fileName() + "/outside.png";
         QTest::newRow("picture outside the guide, by ../ from the guide's folder")
             << img(up) << false << QByteArray() << true << QStringList{up} << "Guide";
+        QByteArray liars;
+        for (int i = 0; i < 12; ++i) liars += img(QStringLiteral("liar%1.gif").arg(i));
+        row("12 GIFs of 1x1 that decode to 5000x5000", liars, {}, {"liar0.gif", "liar11.gif"});
+        QByteArray frames;
+        for (int i = 0; i < 30; ++i) frames += img(QStringLiteral("frame%1.gif").arg(i));
+        row("30 links to a GIF with a 16000x16000 frame", frames, {},
+            {"frame0.gif", "frame29.gif"});
         link("page linked outside the guide", "away.html");
         row("picture in a folder linked outside", img("away/outside.png"), {},
             {"away/outside.png"});
@@ -282,11 +322,15 @@ private slots:
         for (int i = 0; i < 40; ++i)
             body += "<img src=\"fine.png?" + QByteArray::number(i) + "\" width=20>";
         body += "<img src=\"fine2.png\" width=20><img src=\"fine3.png\" width=20>";
+        const int allocationLimit = QImageReader::allocationLimit();
         ResetPeakRss();
         const long before = PeakRssKb();
         QVERIFY(ShowGuide(body));
         const long grownKb = PeakRssKb() - before;
         qInfo("peak RSS grew by %ld kB", grownKb);
+        // The process's limit on decoding, lowered to the page's budget for each picture, is
+        // the same as before for the pictures of everything else.
+        QCOMPARE(QImageReader::allocationLimit(), allocationLimit);
         const QTextDocument* document = viewer_->Browser()->document();
         const auto picture = [&](const char* name) {
             return document->resource(QTextDocument::ImageResource, QUrl(name)).value<QPixmap>();
@@ -320,6 +364,7 @@ private slots:
         picture("picture by a hard link", "small-hard.png");
         picture("picture by a symlink in the folder", "small-sym.png");
         picture("picture by ./ and a folder's ../", "./sub/../small.png");
+        picture("first frame of an animated GIF", "anim.gif", {3, 2});
         sheet("style sheet", "colour.css");
         sheet("imported style sheet", "import.css");
         sheet("style sheet by a symlink in the folder", "colour-sym.css");
