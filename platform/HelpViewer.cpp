@@ -29,6 +29,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,12 @@ constexpr int kMostGuideElements = 2048;
 // counted across its pictures, each counted once.
 constexpr qint64 kMostPictureBytes = 2 * 1024 * 1024;
 constexpr qint64 kMostPagePixels = 8 * 1000 * 1000;
+// Style sheets: at most 8 files a page, imports included, and 64 KiB of them in all. Qt parses
+// each sheet it is given anew, however often it is imported, so each file is given once a page;
+// and since a sheet is given its text only while the count allows, a chain of imports is at
+// most 8 deep.
+constexpr std::size_t kMostPageSheets = 8;
+constexpr qint64 kMostPageSheetBytes = 64 * 1024;
 
 bool IsVoidElement(std::string_view name) {
     static constexpr std::array<std::string_view, 14> kVoid{
@@ -327,11 +334,8 @@ public:
                 const std::optional<QByteArray> page = path ? ReadGuide(*path) : std::nullopt;
                 return page ? QVariant(*page) : Refused();
             }
-            case QTextDocument::StyleSheetResource: {
-                const std::optional<QByteArray> sheet =
-                    path ? ReadRegularFile(*path, kMostGuideBytes) : std::nullopt;
-                return sheet && !sheet->contains('\0') ? QVariant(*sheet) : Refused();
-            }
+            case QTextDocument::StyleSheetResource:
+                return path ? StyleSheet(*path) : Refused();
             case QTextDocument::ImageResource:
                 return path ? Picture(*path) : placeholder_;
             default:
@@ -360,6 +364,8 @@ protected:
             if (!IsShowablePage(page)) return;
             pictures_.clear();
             pixelsLeft_ = kMostPagePixels;
+            sheets_.clear();
+            sheetBytesLeft_ = kMostPageSheetBytes;
         }
         QTextBrowser::doSetSource(name, QTextDocument::HtmlResource);
     }
@@ -397,10 +403,25 @@ private:
         return picture;
     }
 
+    // A style sheet of the folder, the first time the page names it and while the page's
+    // budget lasts: every later name of the same file (a view with a query, a hard link) is
+    // given nothing, since Qt has the rules already, and a file beyond the budget is refused.
+    QVariant StyleSheet(const QString& path) {
+        const std::optional<FileId> file = RegularFileAt(path);
+        if (!file || sheets_.size() >= kMostPageSheets || !sheets_.insert(*file).second)
+            return Refused();
+        const std::optional<QByteArray> sheet = ReadRegularFile(path, sheetBytesLeft_);
+        if (!sheet || sheet->contains('\0')) return Refused();
+        sheetBytesLeft_ -= sheet->size();
+        return *sheet;
+    }
+
     const QPixmap placeholder_;
     QString folder_;
     std::map<FileId, QVariant> pictures_;  // those of the page shown
     qint64 pixelsLeft_ = kMostPagePixels;
+    std::set<FileId> sheets_;  // those the page has named
+    qint64 sheetBytesLeft_ = kMostPageSheetBytes;
 };
 
 // Lays out a help window as a desktop help viewer does: Back and Forward above the text,

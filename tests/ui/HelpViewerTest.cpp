@@ -184,6 +184,27 @@ private slots:
                     QFile::encodeName(InFolder("frame0.gif")).constData(),
                     QFile::encodeName(InFolder(QStringLiteral("frame%1.gif").arg(i))).constData()),
                 0);
+        // Style sheets: one of 2,700 imports of views of a 64 KiB sheet, a chain of 20
+        // imports and one of 100 sheets.
+        QByteArray fan;
+        for (int i = 0; i < 2700; ++i)
+            fan += "@import \"big.css?" + QByteArray::number(i) + "\";\n";
+        QVERIFY(WriteFile(InFolder("fan.css"), fan));
+        QByteArray big;
+        for (int i = 0; big.size() < 64 * 1024 - 32; ++i)
+            big += "p.c" + QByteArray::number(i) + " { color: #123456 }\n";
+        QVERIFY(WriteFile(InFolder("big.css"), big));
+        for (int i = 1; i <= 20; ++i)
+            QVERIFY(WriteFile(
+                InFolder(QStringLiteral("chain%1.css").arg(i)),
+                "@import \"chain" + QByteArray::number(i + 1) + ".css\";\np { margin: 1px }\n"));
+        QByteArray many;
+        for (int i = 0; i < 100; ++i) {
+            many += "@import \"sheet" + QByteArray::number(i) + ".css\";\n";
+            QVERIFY(WriteFile(InFolder(QStringLiteral("sheet%1.css").arg(i)),
+                              "p { margin: " + QByteArray::number(i) + "px }\n"));
+        }
+        QVERIFY(WriteFile(InFolder("many.css"), many));
         QVERIFY(WriteFile(InFolder("anim.gif"), Gif(QSize(3, 2), {QSize(3, 2), QSize(3, 2)})));
     }
 
@@ -249,6 +270,9 @@ private slots:
         for (int i = 0; i < 30; ++i) frames += img(QStringLiteral("frame%1.gif").arg(i));
         row("30 links to a GIF with a 16000x16000 frame", frames, {},
             {"frame0.gif", "frame29.gif"});
+        row("@import of 2,700 views of a 64 KiB sheet", {}, sheet("fan.css"));
+        row("@import chain 20 deep", {}, sheet("chain1.css"));
+        row("@import of 100 sheets", {}, sheet("many.css"));
         link("page linked outside the guide", "away.html");
         row("picture in a folder linked outside", img("away/outside.png"), {},
             {"away/outside.png"});
