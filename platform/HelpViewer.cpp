@@ -34,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/BidiText.h"
 #include "platform/Shell.h"
 
 #ifndef MORVANE_DATA_DIR
@@ -424,6 +425,35 @@ private:
     qint64 sheetBytesLeft_ = kMostPageSheetBytes;
 };
 
+// A page's title as its window's: on one line, each line end or other control shown as a
+// space; as a bidirectional isolate when it holds bidirectional controls, as the error report
+// quotes an entry; and with Qt's placeholder for a modified window, "[*]", shown as it stands.
+QString WindowTitleOf(QString title) {
+    bool bidirectional = false;
+    for (QChar& c : title) {
+        switch (c.direction()) {
+            case QChar::DirLRE:
+            case QChar::DirLRO:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirPDF:
+            case QChar::DirLRI:
+            case QChar::DirRLI:
+            case QChar::DirFSI:
+            case QChar::DirPDI:
+                bidirectional = true;
+                break;
+            default:
+                break;
+        }
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    if (bidirectional) title = morvane::platform::Isolated(title);
+    return title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+}
+
 // Lays out a help window as a desktop help viewer does: Back and Forward above the text,
 // with their usual keys; Escape and Ctrl+W close it. A link goes to a page or anchor of the
 // guide, or, for the web and mail, to the desktop; any other address is ignored.
@@ -529,7 +559,7 @@ bool TTextHelpViewer::Show(const HelpRequest& request) {
         browser->clearHistory();
         shownPath_ = path;
         shownGuide_ = *guide;
-        window_->setWindowTitle(browser_->documentTitle());  // a window title is never markup
+        window_->setWindowTitle(WindowTitleOf(browser_->documentTitle()));
     }
     // A help window the user minimized comes back, as it would from the task bar.
     window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);

@@ -278,6 +278,10 @@ private slots:
             {"away/outside.png"});
         row("picture linked outside", img("away.png"), {}, {"away.png"});
         row("style sheet linked outside", {}, sheet("away.css"));
+        QTest::newRow("title with a right-to-left override, a lone isolate end, a newline, [*]")
+            << QByteArray() << false << QByteArray("<title>A&#x202E;B&#x2069;&#10;C [*]</title>")
+            << false << QStringList()
+            << QString::fromUtf16(u"\u2068\u2068A\u202EB\u2069 C [*]\u2069");
         link(".md page linked to /dev/zero", "zero.md");
         link("258 KB markdown table", "table.md");
         link("9 MB .md page", "nine.md");
