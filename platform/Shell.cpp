@@ -1,28 +1,57 @@
 #include "platform/Shell.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTimer>
 #include <QUrl>
 
+namespace {
+
+// Openers running at once. A few are enough for anyone's presses; beyond them a request is
+// not taken, as if no opener were installed, so that openers that hang cannot pile up.
+constexpr int kMostOpeners = 4;
+int openersRunning = 0;
+
+// Ends an opener's process group, the opener and whatever it started: asked first, then made
+// to. The second signal does not wait on the opener, which the first may have ended.
+void EndGroup(pid_t group) {
+    if (group <= 0) return;  // kill(0) would signal the program's own group
+    ::kill(-group, SIGTERM);
+    QTimer::singleShot(std::chrono::seconds(5), QCoreApplication::instance(),
+                       [group] { ::kill(-group, SIGKILL); });
+}
+
+}  // namespace
+
 bool TDesktopShell::Execute(QWidget* /*owner*/, const QString& verb, const QString& target) {
     const QUrl url(target, QUrl::StrictMode);
     if (verb != QLatin1String("open") || !url.isValid() || url.isRelative()) return false;
+    if (openersRunning >= kMostOpeners) return false;
     // Owned by the application, which ends and reaps what is still running when it goes.
     auto* opener = new QProcess(QCoreApplication::instance());
-    opener->setProgram(QStringLiteral("xdg-open"));
-    opener->setArguments({url.toString(QUrl::FullyEncoded)});
+    ++openersRunning;
+    QObject::connect(opener, &QObject::destroyed, [] { --openersRunning; });
+    // Through the shell, so that an opener that is missing or cannot be run is a shell that
+    // exits with 127: Qt 6.4 leaves a descriptor open for each program it fails to start. The
+    // address is the shell's argument, never part of its command.
+    opener->setProgram(QStringLiteral("/bin/sh"));
+    opener->setArguments({QStringLiteral("-c"), QStringLiteral("exec xdg-open \"$1\""),
+                          QStringLiteral("xdg-open"), url.toString(QUrl::FullyEncoded)});
     opener->setStandardInputFile(QProcess::nullDevice());
     opener->setStandardOutputFile(QProcess::nullDevice());
     opener->setStandardErrorFile(QProcess::nullDevice());
+    // In a process group of its own, which is ended with it.
+    opener->setChildProcessModifier([] { ::setpgid(0, 0); });
     QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
     QObject::connect(opener, &QProcess::errorOccurred, opener, [opener](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart) opener->deleteLater();
     });
-    // An opener that hangs is asked to end, then made to; a browser it started goes on.
     QTimer::singleShot(patience_, opener, [opener] {
-        opener->terminate();
-        QTimer::singleShot(std::chrono::seconds(5), opener, &QProcess::kill);
+        if (opener->state() != QProcess::NotRunning)
+            EndGroup(static_cast<pid_t>(opener->processId()));
     });
     opener->start(QIODevice::NotOpen);
     return opener->state() != QProcess::NotRunning || opener->error() != QProcess::FailedToStart;

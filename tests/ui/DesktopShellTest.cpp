@@ -2,16 +2,38 @@
 
 #include <signal.h>
 
+#include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <string>
 
 #include "platform/Application.h"
 #include "platform/Shell.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/StartUp.h"
 #include "ui/Unit1.h"
+
+namespace {
+
+// Whether the process `pid` has ended: gone, or a zombie that is not ours to reap.
+bool Ended(const QString& pid) {
+    if (::kill(pid.toInt(), 0) != 0) return true;
+    std::ifstream stat("/proc/" + pid.toStdString() + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t name = line.rfind(')');  // the state follows the name
+    return name != std::string::npos && line.compare(name, 3, ") Z") == 0;
+}
+
+int OpenDescriptors() {
+    return int(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+
+}  // namespace
 
 // It hands addresses to the desktop's opener and leaves no process behind,
 // whether the opener ends, hangs or is missing; and it says nothing either way.
@@ -23,18 +45,44 @@ class DesktopShellTest : public QObject {
 
     QString LogPath() const { return QDir(bin_.path()).filePath("calls"); }
 
-    // The processes the opener ran as, one for each call it took, and their arguments.
-    QStringList Calls() const {
-        QFile log(LogPath());
+    QStringList Lines(const QString& path) const {
+        QFile log(path);
         if (!log.open(QIODevice::ReadOnly)) return {};
         return QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
     }
+    // The processes the opener ran as, one for each call it took, and their arguments.
+    QStringList Calls() const { return Lines(LogPath()); }
+    // The processes those started, one for each when MORVANE_OPENER_CHILD is set.
+    QStringList Children() const { return Lines(LogPath() + ".children"); }
+
+    void UseOpener(bool installed, bool hangs, bool child = false) {
+        QFile::remove(LogPath());
+        QFile::remove(LogPath() + ".children");
+        qputenv("PATH", installed ? QFile::encodeName(bin_.path()) + ":" + path_ : "/nonexistent");
+        for (const auto& [variable, set] :
+             {std::pair{"MORVANE_OPENER_HANGS", hangs}, std::pair{"MORVANE_OPENER_CHILD", child}}) {
+            if (set)
+                qputenv(variable, "1");
+            else
+                qunsetenv(variable);
+        }
+    }
+
+    // No opener is running any longer, nor held by the application.
+    static bool NoOpenerLeft() { return qApp->findChildren<QProcess*>().isEmpty(); }
 
 private slots:
     void initTestCase() {
         QVERIFY(bin_.isValid());
+        // With MORVANE_OPENER_CHILD, it starts a child that ignores SIGTERM, as a browser
+        // busy starting may.
         QVERIFY(WriteFile(QDir(bin_.path()).filePath("xdg-open"),
-                          "#!/bin/sh\necho \"$$ $*\" >>\"$MORVANE_OPENER_LOG\"\n"
+                          "#!/bin/sh\n"
+                          "if [ -n \"$MORVANE_OPENER_CHILD\" ]; then\n"
+                          "  (trap '' TERM; exec sleep 120) &\n"
+                          "  echo $! >>\"$MORVANE_OPENER_LOG.children\"\n"
+                          "fi\n"
+                          "echo \"$$ $*\" >>\"$MORVANE_OPENER_LOG\"\n"
                           "[ -n \"$MORVANE_OPENER_HANGS\" ] && exec sleep 120\nexit 0\n"));
         QVERIFY(QFile::setPermissions(QDir(bin_.path()).filePath("xdg-open"),
                                       QFile::ReadOwner | QFile::ExeOwner));
@@ -46,24 +94,23 @@ private slots:
     void theOpenerLeavesNothingBehind_data() {
         QTest::addColumn<bool>("installed");
         QTest::addColumn<bool>("hangs");
-        QTest::newRow("an opener that ends") << true << false;
-        QTest::newRow("an opener that hangs") << true << true;
-        QTest::newRow("no opener installed") << false << false;
+        QTest::addColumn<bool>("child");
+        QTest::newRow("an opener that ends") << true << false << false;
+        QTest::newRow("an opener that hangs") << true << true << false;
+        QTest::newRow("an opener that hangs, its child deaf to SIGTERM") << true << true << true;
+        QTest::newRow("no opener installed") << false << false << false;
     }
 
     void theOpenerLeavesNothingBehind() {
         QFETCH(bool, installed);
         QFETCH(bool, hangs);
-        QFile::remove(LogPath());
-        qputenv("PATH", installed ? QFile::encodeName(bin_.path()) + ":" + path_ : "/nonexistent");
-        if (hangs)
-            qputenv("MORVANE_OPENER_HANGS", "1");
-        else
-            qunsetenv("MORVANE_OPENER_HANGS");
+        QFETCH(bool, child);
+        UseOpener(installed, hangs, child);
         Application->SetShell(std::make_unique<TDesktopShell>(std::chrono::milliseconds(300)));
         for (int i = 0; i < 3; ++i) Form1->WebSite1->trigger();
         QVERIFY(!QApplication::activeModalWidget());
         if (installed) QTRY_COMPARE_WITH_TIMEOUT(Calls().size(), 3, 10000);
+        if (child) QTRY_COMPARE_WITH_TIMEOUT(Children().size(), 3, 10000);
         QStringList pids;
         for (const QString& call : Calls()) {
             QCOMPARE(call.section(' ', 1), QStringLiteral(MORVANE_HOME_PAGE));
@@ -75,6 +122,79 @@ private slots:
                                [](const QString& pid) { return ::kill(pid.toInt(), 0) == 0; });
         };
         QTRY_VERIFY_WITH_TIMEOUT(!anyLeft(), 20000);
+        // And what the opener started has ended with it.
+        const QStringList children = Children();
+        QTRY_VERIFY2_WITH_TIMEOUT(std::all_of(children.begin(), children.end(), Ended),
+                                  qPrintable("left running of " + children.join(' ')), 20000);
+        QVERIFY(!QApplication::activeModalWidget());
+        Application->SetShell(std::make_unique<TDesktopShell>());
+    }
+
+    // A few openers run at once, however often Web Site is chosen; a request beyond them is
+    // not taken, silently, and once they have ended requests are taken again.
+    void aFewOpenersRunAtOnce() {
+        UseOpener(true, true);
+        TDesktopShell shell(std::chrono::milliseconds(1000));
+        int taken = 0;
+        for (int i = 0; i < 20; ++i)
+            taken += shell.Execute(nullptr, "open", MORVANE_HOME_PAGE) ? 1 : 0;
+        QVERIFY2(taken >= 1 && taken <= 4, qPrintable(QStringLiteral("%1 taken").arg(taken)));
+        QTRY_COMPARE_WITH_TIMEOUT(Calls().size(), taken, 10000);
+        QVERIFY(!QApplication::activeModalWidget());
+        QTRY_VERIFY_WITH_TIMEOUT(NoOpenerLeft(), 20000);
+        QVERIFY(shell.Execute(nullptr, "open", MORVANE_HOME_PAGE));
+        QTRY_COMPARE_WITH_TIMEOUT(Calls().size(), taken + 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(NoOpenerLeft(), 20000);
+    }
+
+    // What an opener that ended on its own started, a browser, is the desktop's: it goes on
+    // after the opener's time is up.
+    void aBrowserAnOpenerStartedGoesOn() {
+        UseOpener(true, false, true);
+        TDesktopShell shell(std::chrono::milliseconds(300));
+        QVERIFY(shell.Execute(nullptr, "open", MORVANE_HOME_PAGE));
+        QTRY_COMPARE_WITH_TIMEOUT(Children().size(), 1, 10000);
+        const QString browser = Children().front();
+        // A later opener that hangs: once it is ended, the first one's time is up too.
+        qputenv("MORVANE_OPENER_HANGS", "1");
+        qunsetenv("MORVANE_OPENER_CHILD");
+        QVERIFY(shell.Execute(nullptr, "open", MORVANE_HOME_PAGE));
+        QTRY_COMPARE_WITH_TIMEOUT(Calls().size(), 2, 10000);
+        const QString hanging = Calls().back().section(' ', 0, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Ended(hanging), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(NoOpenerLeft(), 20000);
+        const bool goesOn = !Ended(browser);
+        ::kill(browser.toInt(), SIGKILL);
+        QVERIFY(goesOn);
+    }
+
+    // An opener that cannot be started leaves no descriptor behind, so that the program can
+    // still open files and start openers after any number of tries.
+    void aFailedLaunchLeavesNoDescriptor_data() {
+        QTest::addColumn<QString>("opener");  // its text, or none installed
+        QTest::newRow("no opener installed") << QString();
+        QTest::newRow("an opener whose interpreter is missing")
+            << QString("#!/nonexistent/sh\nexit 0\n");
+    }
+
+    void aFailedLaunchLeavesNoDescriptor() {
+        QFETCH(QString, opener);
+        QTemporaryDir bin;
+        if (!opener.isEmpty()) {
+            const QString path = QDir(bin.path()).filePath("xdg-open");
+            QVERIFY(WriteFile(path, opener.toUtf8()));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        Application->SetShell(std::make_unique<TDesktopShell>(std::chrono::milliseconds(300)));
+        Form1->WebSite1->trigger();  // whatever a first launch sets up for good
+        QTRY_VERIFY_WITH_TIMEOUT(NoOpenerLeft(), 20000);
+        const int before = OpenDescriptors();
+        for (int i = 0; i < 5; ++i) {
+            Form1->WebSite1->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(NoOpenerLeft(), 20000);
+        }
+        QCOMPARE(OpenDescriptors(), before);
         QVERIFY(!QApplication::activeModalWidget());
         Application->SetShell(std::make_unique<TDesktopShell>());
     }
