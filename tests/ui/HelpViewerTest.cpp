@@ -140,6 +140,11 @@ private slots:
         QImage huge(5600, 5600, QImage::Format_Mono);
         huge.fill(1);
         QVERIFY(huge.save(InFolder("big.png")));
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(
+                ::link(QFile::encodeName(InFolder("big.png")).constData(),
+                       QFile::encodeName(InFolder(QStringLiteral("big%1.png").arg(i))).constData()),
+                0);
         QImage fine(2000, 2000, QImage::Format_RGB32);
         fine.fill(Qt::darkCyan);
         for (const char* name : {"fine.png", "fine2.png", "fine3.png"})
@@ -258,6 +263,10 @@ private slots:
         for (int i = 0; i < 40; ++i)
             views += "<img src=\"big.png?" + QByteArray::number(i) + "\" width=20>";
         row("40 views of a 5600x5600 picture", views);
+        QByteArray links;
+        for (int i = 0; i < 6; ++i) links += img(InFolder(QStringLiteral("big%1.png").arg(i)));
+        row("6 hard links to a 5600x5600 picture, by absolute path", links, {},
+            {InFolder("big0.png"), InFolder("big5.png")});
         row("picture outside the guide, by absolute path", img(Elsewhere("outside.png")), {},
             {Elsewhere("outside.png")});
         const QString up = "../" + QFileInfo(elsewhere_.path()).fileName() + "/outside.png";
