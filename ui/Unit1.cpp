@@ -160,9 +160,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FitCaptionBefore(Label1, Edit1);
     Label2->adjustSize();
     Edit1->setValidator(new WholeCharacters(Edit1));
-    for (QWidget* readOnly :
-         {static_cast<QWidget*>(Memo1), static_cast<QWidget*>(Memo2), static_cast<QWidget*>(Edit2)})
+    for (QWidget* readOnly : {static_cast<QWidget*>(Memo1), static_cast<QWidget*>(Memo2),
+                              static_cast<QWidget*>(Edit2)}) {
+        readOnly->setProperty("accessibleSigns", true);  // the working and the result: numbers
         RefreshAccessibleInterface(readOnly);
+    }
     resize(kClientSize.width(), kClientSize.height() + MainMenu1->sizeHint().height());
     move(kFramePosition);
 
@@ -284,6 +286,11 @@ void TForm1::SetResultText(std::string_view text) {
     // Qt 6.4 has no announcement a screen reader speaks while the focus stays in the entry:
     // the new result is told by the change of the result field's description and text.
     Edit2->setAccessibleDescription(SpokenResult(result));
+    // A screen reader reads the field from its first digit that is not 0, as the label says.
+    const auto first =
+        std::find_if(result.begin(), result.end(), [](QChar c) { return c != QLatin1Char('0'); });
+    Edit2->setProperty("accessibleTextStart",
+                       first == result.end() ? 0 : int(first - result.begin()));
     Edit2->setText(result);
     Edit2->setCursorPosition(0);
 }

@@ -535,6 +535,76 @@ private slots:
         QVERIFY(!name(form()->Memo1).isEmpty());
         QVERIFY(!name(form()->Memo2).isEmpty());
     }
+
+    // A screen reader reads each field whole: one run of attributes over all of its text, which
+    // it takes as where the text ends. The lists and the result tell each '-' as a minus sign,
+    // which speech does not drop, at the widget's own offsets; the result is read from its
+    // first digit that is not 0.
+    void fieldsAreReadWhole_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("read");
+        const QString minus(QChar(0x2212));
+        QTest::newRow("entry") << "Edit1"
+                               << "-100"
+                               << "-100";
+        QTest::newRow("working") << "Memo1"
+                                 << "100"
+                                 << "100 =\n + 81\n + 27\n " + minus + " 9\n + 1";
+        QTest::newRow("powers") << "Memo2"
+                                << "100"
+                                << "100 =\n + 3^4\n + 3^3\n " + minus + " 3^2\n + 3^0";
+        QTest::newRow("result") << "Edit2"
+                                << "100"
+                                << "++" + minus + "0+";
+        QTest::newRow("negative result") << "Edit2"
+                                         << "-100" << minus + minus + "+0" + minus;
+        QTest::newRow("zero") << "Edit2"
+                              << "0"
+                              << "???";
+    }
+
+    void fieldsAreReadWhole() {
+        QFETCH(QString, field);
+        QFETCH(QString, entry);
+        QFETCH(QString, read);
+        Enter(entry);
+        auto* widget = form()->findChild<QWidget*>(field);
+        QAccessibleTextInterface* text =
+            QAccessible::queryAccessibleInterface(widget)->textInterface();
+        QVERIFY(text);
+        const int count = text->characterCount();
+        QCOMPARE(text->text(0, count), read);
+        for (const int offset : {0, count / 2, count - 1, count}) {
+            int start = -1, end = -1;
+            text->attributes(offset, &start, &end);
+            QCOMPARE(std::pair(start, end), std::pair(0, count));
+        }
+        int start = -1, end = -1;  // the last line, whole
+        QCOMPARE(text->textAtOffset(count - 1, QAccessible::LineBoundary, &start, &end),
+                 read.section(QLatin1Char('\n'), -1));
+        // Selected whole, the field is selected whole to the reader too.
+        QMetaObject::invokeMethod(widget, "selectAll");
+        text->selection(0, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(0, count));
+    }
+
+    // The entry is edited through the line's own rules, its length limit among them; the
+    // result field takes no editing.
+    void theEntryIsEditedByItsOwnRules() {
+        QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(form()->Edit1);
+        QVERIFY(entry->state().editable && !entry->state().readOnly);
+        QAccessibleEditableTextInterface* editing = entry->editableTextInterface();
+        QVERIFY(editing);
+        editing->replaceText(0, entry->textInterface()->characterCount(),
+                             QStringLiteral("1234567890123456789012"));
+        QCOMPARE(form()->Edit1->text(), QStringLiteral("1234567890123456789"));
+        editing->deleteText(0, 9);
+        QCOMPARE(form()->Edit1->text(), QStringLiteral("0123456789"));
+        editing->insertText(0, QStringLiteral("-"));
+        QCOMPARE(form()->Edit1->text(), QStringLiteral("-0123456789"));
+        QVERIFY(!QAccessible::queryAccessibleInterface(form()->Edit2)->editableTextInterface());
+    }
 };
 
 int main(int argc, char* argv[]) {

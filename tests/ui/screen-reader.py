@@ -118,7 +118,8 @@ def main(program):
         wait_for(lambda: edit2.description == "++-0+, 100", 10)
         check(edit2.description == "++-0+, 100",
               f"the result's description gives its digits and value: {edit2.description!r}")
-        check(text_of(edit2).endswith("++-0+"), f"the result field reads {text_of(edit2)!r}")
+        check(text_of(edit2) == "++\u22120+",
+              f"the result field reads from its first digit that is not 0: {text_of(edit2)!r}")
         pump(1)
         about_result = [h for h in heard if h[1] == edit2.name]
         check(any("description" in t for t, _ in about_result),
@@ -161,7 +162,7 @@ def main(program):
 
         help_file.queryAction().doAction(0)
         guide = wait_for(lambda: next((node for _, node in walk(app)
-                                       if node.getRoleName() in ("text", "label") and
+                                       if node.getRoleName() == "document frame" and
                                        "balanced ternary" in text_of(node)), None))
         check(guide is not None, "the guide is shown")
         if guide is None:
