@@ -195,8 +195,7 @@ QAccessibleInterface* Interfaces(const QString& /*className*/, QObject* object) 
     if (qobject_cast<QTextBrowser*>(widget)) return new FieldText(widget, QAccessible::Document);
     bool hasRole = false;
     const int role = widget->property("accessibleRole").toInt(&hasRole);
-    if (hasRole && widget->isWindow())
-        return new QAccessibleWidget(widget, QAccessible::Role(role));
+    if (hasRole) return new QAccessibleWidget(widget, QAccessible::Role(role));
     if (widget->property("accessibleClick").toBool()) return new ClickedPicture(widget);
     return nullptr;
 }

@@ -13,7 +13,7 @@ class QWidget;
 //   keeps its length, so that every offset is the widget's own.
 // - A field whose "accessibleTextStart" property holds an offset is read from there: what
 //   comes before it (a result's leading zeros) is not told.
-// - A window whose "accessibleRole" property holds a QAccessible::Role is reported in that
+// - A widget whose "accessibleRole" property holds a QAccessible::Role is reported in that
 //   role, and a picture whose "accessibleClick" property is true can be pressed, which clicks
 //   it.
 // - A read-only text browser is a document.

@@ -1,7 +1,7 @@
 #include "ui/Unit1.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -96,18 +96,26 @@ void AppendFromEngine(QString& to, std::string_view text) {
         to.append(QString::fromUtf8(text.data(), size));
 }
 
-// What a screen reader says of a result: its digits from the first that is not 0, and the
-// number they stand for, as in "++-0+, 100". Any other text is said as it stands.
+// What a screen reader says of a result: its digits from the first that is not 0, each as a
+// word, and the number they stand for, as in "plus plus minus zero plus, 100". Speech drops a
+// sign it is given as a character: "-+-, -7" is heard as "plus, seven". Any other text is
+// said as it stands.
 QString SpokenResult(const QString& digits) {
-    if (digits == QLatin1String("???")) return QStringLiteral("0, 0");
+    if (digits == QLatin1String("???")) return QStringLiteral("zero, 0");
     long long value = 0;  // at most (3^40 - 1) / 2, which fits
+    QStringList words;    // from the first digit that is not 0
     for (const QChar c : digits) {
         if (c != QLatin1Char('+') && c != QLatin1Char('0') && c != QLatin1Char('-')) return digits;
         value = 3 * value + (c == QLatin1Char('+') ? 1 : c == QLatin1Char('-') ? -1 : 0);
+        if (!words.isEmpty() || c != QLatin1Char('0'))
+            words << (c == QLatin1Char('+')   ? QStringLiteral("plus")
+                      : c == QLatin1Char('-') ? QStringLiteral("minus")
+                                              : QStringLiteral("zero"));
     }
-    const qsizetype first = digits.indexOf(QRegularExpression(QStringLiteral("[+-]")));
-    return QStringLiteral("%1, %2").arg(first < 0 ? QStringLiteral("0") : digits.mid(first),
-                                        QString::number(value));
+    if (words.isEmpty()) words << QStringLiteral("zero");
+    const QString number =
+        value < 0 ? QStringLiteral("minus %1").arg(-value) : QString::number(value);
+    return words.join(QLatin1Char(' ')) + QStringLiteral(", ") + number;
 }
 
 QString FromEngine(std::string_view text) {
@@ -165,6 +173,15 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
         readOnly->setProperty("accessibleSigns", true);  // the working and the result: numbers
         RefreshAccessibleInterface(readOnly);
     }
+    // After SOLVE a screen reader says the result while the focus stays where it is: Orca
+    // speaks a notification as it is shown, whatever has the focus, and hears no announcement
+    // from Qt. It takes one pixel of the client area, draws nothing and lets clicks through.
+    resultNotice_ = new QWidget(ClientArea);
+    resultNotice_->setGeometry(0, 0, 1, 1);
+    resultNotice_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    resultNotice_->setProperty("accessibleRole", int(QAccessible::Notification));
+    resultNotice_->hide();
+    RefreshAccessibleInterface(resultNotice_);
     resize(kClientSize.width(), kClientSize.height() + MainMenu1->sizeHint().height());
     move(kFramePosition);
 
@@ -213,6 +230,7 @@ void TForm1::SolveButtonClick(QObject* /*Sender*/) {
     batch.Empty(Memo2);
     Edit2->clear();
     Edit2->setAccessibleDescription(QString());  // nor is the old result told any more
+    resultNotice_->hide();
     morvane::Solve();
 }
 
@@ -230,6 +248,9 @@ TForm1::LineBatch::~LineBatch() {
     form_->batch_ = nullptr;
     form_->ShowLines(form_->Memo1, form_->workingLines_, emptyWorking_);
     form_->ShowLines(form_->Memo2, form_->powersLines_, emptyPowers_);
+    // Last, once the lists are filled: a screen reader still busy with their changes when it
+    // speaks the result would take them for news after it, and say nothing of the next Tab.
+    form_->TellResult();
 }
 
 void TForm1::ShowLines(QPlainTextEdit* list, QString& lines, bool replace) {
@@ -283,9 +304,8 @@ void TForm1::AppendPowersLine(std::string_view line) {
 
 void TForm1::SetResultText(std::string_view text) {
     const QString result = FromEngine(text);
-    // Qt 6.4 has no announcement a screen reader speaks while the focus stays in the entry:
-    // the new result is told by the change of the result field's description and text.
-    Edit2->setAccessibleDescription(SpokenResult(result));
+    const QString spoken = SpokenResult(result);
+    Edit2->setAccessibleDescription(spoken);
     // A screen reader reads the field from its first digit that is not 0, as the label says.
     const auto first =
         std::find_if(result.begin(), result.end(), [](QChar c) { return c != QLatin1Char('0'); });
@@ -293,6 +313,16 @@ void TForm1::SetResultText(std::string_view text) {
                        first == result.end() ? 0 : int(first - result.begin()));
     Edit2->setText(result);
     Edit2->setCursorPosition(0);
+    resultNotice_->hide();  // shown anew, it is said anew
+    resultNotice_->setAccessibleName(spoken);
+    resultToTell_ = true;
+    if (!batch_) TellResult();
+}
+
+void TForm1::TellResult() {
+    if (!resultToTell_) return;
+    resultToTell_ = false;
+    resultNotice_->show();
 }
 
 void TForm1::showEvent(QShowEvent* event) {

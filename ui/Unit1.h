@@ -49,7 +49,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    bool placed_ = false;  // kept inside the screen at the first show
+    bool placed_ = false;    // kept inside the screen at the first show
+    QWidget* resultNotice_;  // tells a screen reader each result as it is shown
+    bool resultToTell_ = false;
     // While a LineBatch lives, the lines the engine writes are collected. When it ends, after
     // an error too, each list shows them in one go, as a list lays out each piece of text it is
     // given: a list emptied in the batch gets them as its whole text, another appends them.
@@ -71,6 +73,7 @@ private:
     QString powersLines_;
 
     void ApplyDesignedFonts();
+    void TellResult();  // shows the notice of a result set since, if there is one
     void ShowLines(QPlainTextEdit* list, QString& lines, bool replace);
     template <class Sender, class Signal>
     void ConnectHandler(Sender* sender, Signal signal, void (TForm1::*handler)(QObject*));

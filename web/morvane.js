@@ -84,17 +84,18 @@
   }
 
   // What a screen reader hears of SOLVE, as the window tells it: the result's digits without
-  // the zeros that the label says to ignore, and their value. Emptied first, so that the same
-  // result again is said again.
+  // the zeros that the label says to ignore, each as a word, and their value with its sign as a
+  // word, which speech would drop ("-+-, -7" is heard as "plus, seven"). Emptied first, so that
+  // the same result again is said again.
   function spokenResult(digits) {
-    if (digits === '???') return '0, 0';
+    if (digits === '???') return 'zero, 0';
     let value = 0n;  // up to (3^40 - 1) / 2, beyond a Number's exact integers
     for (const digit of digits) {
       if (!'+0-'.includes(digit)) return digits;
       value = 3n * value + (digit === '+' ? 1n : digit === '-' ? -1n : 0n);
     }
-    const first = digits.search(/[+-]/);
-    return `${first < 0 ? '0' : digits.slice(first)}, ${value}`;
+    const words = [...digits.replace(/^0+/, '')].map((d) => ({ '+': 'plus', '-': 'minus', 0: 'zero' })[d]);
+    return `${words.join(' ') || 'zero'}, ${value < 0n ? `minus ${-value}` : value}`;
   }
   // The status holds data-pending while a text waits to be said, so that what was said can be
   // read once the page is quiet.

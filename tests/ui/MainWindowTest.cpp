@@ -27,6 +27,23 @@ QString Refused(const QString& entry) {
            QStringLiteral("\u2069' is not a valid integer value.");
 }
 
+// Counts the times a widget is shown: each is a show that a screen reader is told of.
+class ShowCount final : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Show) ++count;
+        return false;
+    }
+};
+
+// A table that the window's and the page's tests share, or an empty one where it cannot be read.
+QJsonArray SupportTable(const char* name) {
+    QFile file(QStringLiteral(MORVANE_TEST_SUPPORT "/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly)) return QJsonArray();
+    return QJsonDocument::fromJson(file.readAll()).array();
+}
+
 QString Lines(std::initializer_list<const char*> lines) {
     QStringList list;
     for (const char* l : lines) list << QString::fromLatin1(l);
@@ -40,6 +57,15 @@ class MainWindowTest : public QObject {
 
 private:
     TForm1* form() const { return Form1; }
+
+    // What tells a screen reader the result: the window's one notification.
+    QWidget* Notice() const {
+        for (QWidget* w : form()->findChildren<QWidget*>()) {
+            const QAccessibleInterface* told = QAccessible::queryAccessibleInterface(w);
+            if (told && told->role() == QAccessible::Notification) return w;
+        }
+        return nullptr;
+    }
 
     void Enter(const QString& entry) {
         form()->Edit1->setText(entry);
@@ -100,28 +126,55 @@ private slots:
         QCOMPARE(form()->Edit1->text(), entry);
     }
 
-    // What a screen reader says of the result: its significant digits and their value.
-    void resultIsDescribedForScreenReaders_data() {
+    // What a screen reader is told of a result: each digit from the first that is not 0 as a
+    // word, and the value with its sign as a word, both as the result field's description and
+    // by a notification shown as the result is. The page's tests read the same table.
+    void resultIsToldToScreenReaders_data() {
         QTest::addColumn<QString>("entry");
-        QTest::addColumn<QString>("description");
-        QTest::newRow("100") << "100"
-                             << "++-0+, 100";
-        QTest::newRow("negative") << "-7"
-                                  << "-+-, -7";
-        QTest::newRow("zero") << "0"
-                              << "0, 0";
-        QTest::newRow("hexadecimal") << "$1F"
-                                     << "+0++, 31";
-        QTest::newRow("largest: 3^39 + 3^5 + 3^1 - 3^0")
-            << "4052555153018976512"
-            << "+" + QString(33, '0') + "+000+-, 4052555153018976512";
+        QTest::addColumn<QString>("spoken");
+        const QJsonArray rows = SupportTable("spoken-results.json");
+        QVERIFY(!rows.isEmpty());
+        for (const QJsonValue row : rows)
+            QTest::newRow(qPrintable(row["name"].toString()))
+                << row["entry"].toString() << row["spoken"].toString();
     }
 
-    void resultIsDescribedForScreenReaders() {
+    void resultIsToldToScreenReaders() {
         QFETCH(QString, entry);
-        QFETCH(QString, description);
+        QFETCH(QString, spoken);
         Enter(entry);
-        QCOMPARE(form()->Edit2->accessibleDescription(), description);
+        QCOMPARE(form()->Edit2->accessibleDescription(), spoken);
+        QWidget* notice = Notice();
+        QVERIFY(notice && notice->isVisible());
+        QCOMPARE(QAccessible::queryAccessibleInterface(notice)->text(QAccessible::Name), spoken);
+    }
+
+    // Orca speaks a notification as it is shown, with no regard to the focus: each SOLVE that
+    // gives a result shows it anew, the focus staying in the entry. An error is told by its
+    // box, and an empty entry tells nothing.
+    void eachResultShowsTheNotificationAnew() {
+        QWidget* notice = Notice();
+        QVERIFY(notice);
+        ShowCount shown;
+        notice->installEventFilter(&shown);
+        const auto solve = [&](const QString& entry) {
+            shown.count = 0;
+            form()->Edit1->setText(entry);
+            QTest::keyClick(form()->Edit1, Qt::Key_Return);
+        };
+        solve("100");
+        QCOMPARE(shown.count, 1);
+        solve("100");
+        QCOMPARE(shown.count, 1);  // the same result again is told again
+        QCOMPARE(QApplication::focusWidget(), form()->Edit1);
+        solve("");
+        QCOMPARE(shown.count, 0);
+        QVERIFY(notice->isVisible());  // the output stays, the result with it
+        shown.count = 0;
+        form()->Edit1->setText("12a");
+        QVERIFY(AnswerReport([&] { QTest::keyClick(form()->Edit1, Qt::Key_Return); }).shown);
+        QCOMPARE(shown.count, 0);
+        QVERIFY(!notice->isVisible());
     }
 
     void solveTwiceShowsTheWorkingOnce() {
@@ -219,9 +272,7 @@ private slots:
     void bidiEntriesCannotReorderTheSentence_data() {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("isolated");  // what the box shows between the quotes
-        QFile file(QStringLiteral(MORVANE_TEST_SUPPORT "/bidi-entries.json"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QJsonArray rows = QJsonDocument::fromJson(file.readAll()).array();
+        const QJsonArray rows = SupportTable("bidi-entries.json");
         QVERIFY(!rows.isEmpty());
         for (const QJsonValue row : rows)
             QTest::newRow(qPrintable(row["name"].toString()))

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """What a screen reader finds in the window, through AT-SPI: names, roles and states, the
-result's description and the event that tells of it after SOLVE, read-only fields that take no
-text, the About dialog with its credits, and the guide's powers written as powers. Dumps the
-accessible tree of each window it checks. Usage: screen-reader.py PROGRAM"""
+result's description and the notification that tells of it after SOLVE, read-only fields that
+take no text, the About dialog with its credits, and the guide's powers written as powers.
+Dumps the accessible tree of each window it checks. Usage:
+screen-reader.py PROGRAM"""
 import os
 import subprocess
 import sys
@@ -108,22 +109,21 @@ def main(program):
                   f"the {name} is read-only and not editable: {sorted(s)}")
 
         heard = []
-        listener = lambda event: heard.append((event.type, event.source.name))
-        for kind in ("object:property-change:accessible-description",
-                     "object:property-change:accessible-value", "object:text-changed"):
-            pyatspi.Registry.registerEventListener(listener, kind)
+        listener = lambda event: heard.append((event.type, event.source.getRoleName(),
+                                               event.source.name, event.detail1))
+        pyatspi.Registry.registerEventListener(listener, "object:state-changed:showing")
 
         edit1.queryEditableText().setTextContents("100")
         solve.queryAction().doAction(0)
-        wait_for(lambda: edit2.description == "++-0+, 100", 10)
-        check(edit2.description == "++-0+, 100",
+        spoken = "plus plus minus zero plus, 100"
+        wait_for(lambda: edit2.description == spoken, 10)
+        check(edit2.description == spoken,
               f"the result's description gives its digits and value: {edit2.description!r}")
         check(text_of(edit2) == "++\u22120+",
               f"the result field reads from its first digit that is not 0: {text_of(edit2)!r}")
-        pump(1)
-        about_result = [h for h in heard if h[1] == edit2.name]
-        check(any("description" in t for t, _ in about_result),
-              f"SOLVE tells of the new result: {sorted(set(about_result))}")
+        told = ("object:state-changed:showing", "notification", spoken, 1)
+        check(wait_for(lambda: told in heard, 10),
+              f"SOLVE shows a notification of the new result: {heard}")
 
         for field, name in ((edit2, "result field"), (memo1, "working list")):
             before = text_of(field)

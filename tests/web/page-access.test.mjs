@@ -1,6 +1,7 @@
 // The page by keyboard and screen reader: axe's rules, the announcements that assistive
 // technology gets, the dialogs' keys and the focus shown.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import { $$eval, $eval, axeViolations, browserName, closeError, focus, focusRing, pressOn,
          servedPage, solve, waitFor } from './harness.mjs';
@@ -40,9 +41,10 @@ test('SOLVE is announced once: the result politely, an error by its box alone', 
   });
   const said = () => f.page.evaluate(() => window.__said);
   assert.equal(await $eval(f.page, '#SolveStatus', (s) => s.getAttribute('role')), 'status');
-  // The window's result description: the significant digits and their value.
-  const rows = [['100', '++-0+, 100'], ['100', '++-0+, 100'], ['-$1F', '-0--, -31'], ['0', '0, 0'],
-                ['4052555153018976512', `+${'0'.repeat(33)}+000+-, 4052555153018976512`]];
+  // The window's result description, from the table its tests read: each significant digit as
+  // a word, and the value. The first twice: the same result again is said again.
+  const table = JSON.parse(readFileSync(new URL('../support/spoken-results.json', import.meta.url)));
+  const rows = [table[0], ...table].map((row) => [row.entry, row.spoken]);
   const want = [];
   for (const [entry, heard] of rows) {
     want.push(heard);
@@ -59,7 +61,7 @@ test('SOLVE is announced once: the result politely, an error by its box alone', 
   });
   await waitFor(f.page, () => document.getElementById('Edit2').value.endsWith('+-+') &&
                 !document.getElementById('SolveStatus').hasAttribute('data-pending'), { timeout: 5000 });
-  assert.deepEqual((await said()).slice(rows.length), ['+-+, 7'], 'after 5 and 7 at once');
+  assert.deepEqual((await said()).slice(rows.length), ['plus minus plus, 7'], 'after 5 and 7 at once');
   await solve(f.page, '12a');
   await waitFor(f.page, () => document.getElementById('ErrorBox').open &&
                 !document.getElementById('SolveStatus').hasAttribute('data-pending'), { timeout: 5000 });
