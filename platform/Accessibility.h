@@ -1,5 +1,6 @@
 #pragma once
 
+class QTextBrowser;
 class QWidget;
 
 // What the application tells screen readers beyond Qt's own interfaces. Installed with the
@@ -16,9 +17,15 @@ class QWidget;
 // - A widget whose "accessibleRole" property holds a QAccessible::Role is reported in that
 //   role, and a picture whose "accessibleClick" property is true can be pressed, which clicks
 //   it.
-// - A read-only text browser is a document.
+// - A read-only text browser is a document whose links are its children, each of role link
+//   and named by its text: a screen reader moves to one, clicks it, or presses it, which
+//   follows it as Enter on it does.
 void InstallAccessibleInterfaces();
 
 // Makes screen readers see `widget` through the interfaces above, once its read-only setting,
 // role or click has been given: an interface Qt made before that is dropped.
 void RefreshAccessibleInterface(QWidget* widget);
+
+// Tells screen readers that the focus is on the link that `browser`'s selection holds, when
+// it holds one: the keyboard moves between links without moving the focus off the browser.
+void TellFocusedLink(QTextBrowser* browser);

@@ -34,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Accessibility.h"
 #include "platform/BidiText.h"
 #include "platform/Shell.h"
 
@@ -345,15 +346,11 @@ public:
     }
 
 protected:
-    // Tab and Shift+Tab move between the links, selecting each: a screen reader hears which.
+    // Tab and Shift+Tab move between the links, selecting each: a screen reader is told that
+    // the focus is on it.
     bool focusNextPrevChild(bool next) override {
         const bool moved = QTextBrowser::focusNextPrevChild(next);
-        const QTextCursor selected = textCursor();
-        QTextCursor first(document());
-        first.setPosition(selected.selectionStart() + 1);
-        const bool onLink = selected.hasSelection() && first.charFormat().isAnchor();
-        setAccessibleDescription(onLink ? tr("Link: %1").arg(selected.selectedText().trimmed())
-                                        : QString());
+        TellFocusedLink(this);
         return moved;
     }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QImageReader>
@@ -474,16 +475,40 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
-    // The link the keyboard moves to is told to screen readers.
-    void theLinkReachedIsDescribed() {
-        QVERIFY(ShowGuide("<a href=\"second.html\">Second page</a> <a href=\"#x\">Top</a>"));
+    // To a screen reader the guide is a document whose links are its children, as a
+    // browser's page is: the link the keyboard moves to has the focus, named by its words,
+    // and pressing it follows it. Its description stays empty: Orca cannot speak a change of
+    // it.
+    void linksAreLinksToScreenReaders() {
+        QVERIFY(
+            ShowGuide("<p>See <a href=\"second.html\">Second <b>page</b></a> or "
+                      "<a href=\"#x\">Top</a>.</p><p><a name=\"x\">no address</a></p>"));
         QTextBrowser* browser = viewer_->Browser();
-        QCOMPARE(browser->accessibleName(), QStringLiteral("Guide"));  // the page's title
+        QAccessibleInterface* page = QAccessible::queryAccessibleInterface(browser);
+        QCOMPARE(page->role(), QAccessible::Document);
+        QCOMPARE(page->text(QAccessible::Name), QStringLiteral("Guide"));  // the page's title
+        QCOMPARE(page->childCount(), 2);
+        QApplication::setActiveWindow(viewer_->Window());
+        QVERIFY(QTest::qWaitForWindowActive(viewer_->Window()));
         browser->setFocus();
-        QTest::keyClick(browser, Qt::Key_Tab);
-        QCOMPARE(browser->accessibleDescription(), QStringLiteral("Link: Second page"));
-        QTest::keyClick(browser, Qt::Key_Tab);
-        QCOMPARE(browser->accessibleDescription(), QStringLiteral("Link: Top"));
+        const QRect shown(browser->viewport()->mapToGlobal(QPoint(0, 0)),
+                          browser->viewport()->size());
+        const QStringList names{"Second page", "Top"};
+        for (int i = 0; i < names.size(); ++i) {
+            QTest::keyClick(browser, Qt::Key_Tab);
+            QAccessibleInterface* link = page->focusChild();
+            QVERIFY(link);
+            QCOMPARE(link->role(), QAccessible::Link);
+            QCOMPARE(link->text(QAccessible::Name), names[i]);
+            QCOMPARE(page->indexOfChild(link), i);
+            QVERIFY(link->state().focused && !page->state().focused);
+            QVERIFY(!link->rect().isEmpty() && shown.contains(link->rect()));
+            QVERIFY(link->parent() == page);
+        }
+        QCOMPARE(browser->accessibleDescription(), QString());
+        page->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(browser->source().fileName(), QStringLiteral("second.html"));
+        QCOMPARE(page->childCount(), 0);  // that page has no links
     }
 
     // A guide replaced while the program runs, as by an upgrade, is shown as it now is.

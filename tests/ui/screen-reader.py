@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """What a screen reader finds in the window, through AT-SPI: names, roles and states, the
 result's description and the notification that tells of it after SOLVE, read-only fields that
-take no text, the About dialog with its credits, and the guide's powers written as powers.
-Dumps the accessible tree of each window it checks. Usage:
+take no text, the About dialog with its credits, and the guide's powers written as powers and
+its links, which can be pressed. Dumps the accessible tree of each window it checks. Usage:
 screen-reader.py PROGRAM"""
 import os
 import subprocess
@@ -170,6 +170,21 @@ def main(program):
         if guide is not None:
             words = text_of(guide)
             check("3^0" in words and "3^39" in words, "the guide writes powers as 3^k")
+            check(guide.getRoleName() == "document frame", f"the guide is a document: {guide}")
+            links = [guide.getChildAtIndex(i) for i in range(guide.childCount)]
+            names = [link.name for link in links if link.getRoleName() == "link"]
+            check(len(names) == len(links) and "Reading the result" in names,
+                  f"the guide's children are its links, by name: {names}")
+            if names:
+                # Pressed, the last link of the contents scrolls the guide to its section.
+                first, last = links[0], links[len(names) - 1]
+                top = first.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y
+                action = last.queryAction()
+                press = [action.getName(i) for i in range(action.nActions)].index("Press")
+                action.doAction(press)
+                moved = wait_for(lambda: first.queryComponent().getExtents(
+                    pyatspi.DESKTOP_COORDS).y != top, 10)
+                check(moved, f"pressing the link {last.name!r} follows it")
     finally:
         proc.terminate()
         proc.wait(10)
