@@ -71,6 +71,20 @@ test('SOLVE is announced once: the result politely, an error by its box alone', 
   await closeError(f.page);
 });
 
+test('the keys that reach the menu are told: on the Help button, and by the form', async () => {
+  const told = await f.page.evaluate(() => ({
+    keys: document.getElementById('About1').getAttribute('aria-keyshortcuts'),
+    form: document.getElementById(document.getElementById('Form1').getAttribute('aria-describedby'))?.textContent,
+  }));
+  assert.deepEqual(told, { keys: 'F10 Alt', form: 'F10 or Alt opens the Help menu.' });
+  await focus(f.page, '#Edit1');
+  for (const key of told.keys.split(' ')) {
+    await keys(key);
+    assert.equal(await focused(), 'About1', `${key} reaches the menu`);
+    await keys('Escape');
+  }
+});
+
 test('each box opens and closes from the keyboard and gives the focus back', async () => {
   const cases = [
     // how it opens, the box, where the focus is in it, the key that closes it
