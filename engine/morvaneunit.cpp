@@ -204,18 +204,27 @@ void SolveExactly(std::int64_t entry) {
     Done = true;
 }
 
-}  // namespace
-
-void Solve() {
-    Exponent = 0;
-    Difference = 0;
+// Reads the entry and writes its header line to both lists. The strings live here alone, so
+// that no destructor waits on the steps: with emscripten's exceptions a call made while one
+// does, or inside a try block, goes out through JavaScript and back. So Solve stays out of
+// line too, lest it be inlined into its caller's try block.
+std::int64_t ReadEntryAndWriteHeaders() {
     const std::string text = Form1->EntryText();
     const std::int64_t entry = ParseEntryNumber(text);
-    Value = StoreAsDouble(entry);
-    Done = false;
     const std::string header = text + std::string(kHeaderEnd);
     Form1->AppendWorkingLine(header);
     Form1->AppendPowersLine(header);
+    return entry;
+}
+
+}  // namespace
+
+[[gnu::noinline]] void Solve() {
+    Exponent = 0;
+    Difference = 0;
+    const std::int64_t entry = ReadEntryAndWriteHeaders();
+    Value = StoreAsDouble(entry);
+    Done = false;
     Digits.assign(kDigitCount, '0');
     if (NeedsExactSteps(entry))
         SolveExactly(entry);

@@ -85,12 +85,15 @@ private:
 // long enough for the page to read them out.
 extern "C" EMSCRIPTEN_KEEPALIVE const PageRecord* MorvaneSolve(const char* entry,
                                                                std::size_t length) {
+    // Static, as the report is too: no destructor is pending while the text is put together, so
+    // that its calls are plain ones, not emscripten's calls through JavaScript that could throw.
     static PageForm form;
     static std::string text;
     static PageRecord record;
+    static morvane::SolveReport report;
     form.Clear(std::string_view(entry, length));
     morvane::Form1 = &form;  // the page's window; none other is left to restore
-    const morvane::SolveReport report = morvane::RunSolveCommand(form.entry);
+    report = morvane::RunSolveCommand(form.entry);
 
     text.clear();
     std::uint32_t units = 0;
