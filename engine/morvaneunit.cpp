@@ -116,17 +116,13 @@ void LowerMinusTerm() { TakeTerm(Sign::Minus, Exponent - 1, LowerPosition()); }
 // Finds the power for the magnitude in Value and writes its term: the exact power, which ends
 // the conversion, or the nearer of the powers on either side of the magnitude.
 void SearchAndWriteTerm(Sign sign) {
-    // The search counts in an int and sets Exponent when it ends. One comparison answers both
-    // of its questions about a power: is it the magnitude, is it above it.
+    // The search counts in an int and sets Exponent when it ends: at the first power from 3^1
+    // on that the magnitude does not exceed, unless 3^0 already is the magnitude.
     const IntegerComparand magnitude(Value);
     int n = 0;
-    bool exact = magnitude.Compare(PowerOfThree(n)) == 0;
-    while (!exact) {
-        ++n;
-        const std::weak_ordering order = magnitude.Compare(PowerOfThree(n));
-        if (order > 0) break;
-        exact = order == 0;
-    }
+    if (magnitude.Compare(PowerOfThree(0)) != 0)
+        n = magnitude.FirstNotExceeded(1, [](int k) { return PowerOfThree(k); });
+    const bool exact = magnitude.Compare(PowerOfThree(n)) == 0;
     Exponent = n;
     if (exact) {
         WriteTerm(sign, PowerOfThree(n), n, UpperPosition());

@@ -113,6 +113,18 @@ public:
     std::weak_ordering Compare(std::int64_t i) const {
         return isWhole_ ? i <=> whole_ : CompareIntegerWithDouble(i, d_);
     }
+    // The first k from `first` on at which the double does not exceed `integer(k)`, which
+    // grows with k; one loop for each kind of double, so that the whole one's is a plain
+    // integer comparison.
+    template <class Integer>
+    int FirstNotExceeded(int first, Integer integer) const {
+        int k = first;
+        if (isWhole_)
+            while (integer(k) < whole_) ++k;
+        else
+            while (CompareIntegerWithDouble(integer(k), d_) < 0) ++k;
+        return k;
+    }
 
 private:
     double d_;

@@ -326,6 +326,58 @@ TEST(Comparison, IntegerComparandMatchesMpfr) {
     }
 }
 
+TEST(Comparison, FirstNotExceededStopsWhereMpfrDoes) {
+    // The search's loop: whole doubles take the integer comparison, the others the exact one.
+    // Each double against the powers of three, as the search asks, and against a run of
+    // integers starting just below it, where an integer rounded to a double would stop a step
+    // early or late.
+    std::mt19937_64 rng(41);
+    std::vector<double> doubles = {0.0,
+                                   -0.0,
+                                   0.5,
+                                   1.0,
+                                   1.5,
+                                   3.0,
+                                   -7.25,
+                                   0x1p53,
+                                   0x1p53 + 2,
+                                   0x1p62,
+                                   -0x1p63,
+                                   4.5e15 + 0.5,
+                                   1853020188851841.0,
+                                   1853020188851842.0};
+    for (int i = 0; i < 2000; ++i) {
+        double d = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 70) - 60);
+        if (i % 2) d = std::nearbyint(d);
+        doubles.push_back(i % 4 < 3 ? d : -d);
+    }
+    const auto notBelow = [](std::int64_t i, double d) {
+        Mpfr x(64);
+        mpfr_set_sj(x, i, MPFR_RNDN);
+        return mpfr_cmp_d(x, d) >= 0;
+    };
+    const auto power = [](int k) {
+        std::int64_t p = 1;
+        for (int j = 0; j < k; ++j) p *= 3;
+        return p;
+    };
+    constexpr double kLargestPower = 4052555153018976267.0;  // 3^39, rounded as a double
+    for (const double d : doubles) {
+        const IntegerComparand comparand(d);
+        if (d <= kLargestPower) {
+            int expected = 1;
+            while (!notBelow(power(expected), d)) ++expected;
+            ASSERT_EQ(comparand.FirstNotExceeded(1, power), expected) << "powers of three, " << d;
+        }
+        const std::int64_t start = static_cast<std::int64_t>(std::clamp(d, -0x1p62, 0x1p62)) - 3;
+        const auto run = [start](int k) { return start + k; };
+        int expected = 0;
+        while (!notBelow(run(expected), d)) ++expected;
+        ASSERT_EQ(comparand.FirstNotExceeded(0, run), expected)
+            << "integers from " << start << ", " << d;
+    }
+}
+
 TEST(Difference, IntegerShortcutMatchesTheModelAndMpfr) {
     // Whenever the shortcut answers, its answer is the model's rounded difference, which is
     // MPFR's; it must answer where the subtraction is exact, as for a whole v near a.
