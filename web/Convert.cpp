@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -33,10 +34,25 @@ constexpr std::uint32_t kHasResult = 1;
 constexpr std::uint32_t kHasError = 2;
 constexpr std::uint32_t kSkipped = 4;
 
-// The length of valid UTF-8 text in UTF-16 units: one for each first byte of a sequence, two
-// for a four-byte one. The module's text is valid UTF-8, since the page's entry is encoded
-// from a string.
+// Whether the text is ASCII, as the engine's own lines are: only an echoed entry brings other
+// characters. Eight bytes at a time, by their top bits.
+bool IsAscii(std::string_view text) {
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, text.data() + i, 8);
+        any |= bytes;
+    }
+    for (; i < text.size(); ++i) any |= static_cast<unsigned char>(text[i]);
+    return (any & 0x8080808080808080) == 0;
+}
+
+// The length of valid UTF-8 text in UTF-16 units: one a byte for ASCII, otherwise one for each
+// first byte of a sequence, two for a four-byte one. The module's text is valid UTF-8, since
+// the page's entry is encoded from a string.
 std::uint32_t Utf16Length(std::string_view text) {
+    if (IsAscii(text)) return static_cast<std::uint32_t>(text.size());
     std::uint32_t units = 0;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -46,7 +62,9 @@ std::uint32_t Utf16Length(std::string_view text) {
 }
 
 // The window as the page shows it: the lists kept as their texts, not as lines, and kept from
-// call to call, so that a conversion allocates nothing once the first has run.
+// call to call, so that a conversion allocates nothing once the first has run. The working
+// list's text is the start of the record's text, which the rest is appended to: a copy of 512
+// bytes or more would go through JavaScript.
 class PageForm final : public morvane::MainFormView {
 public:
     std::string EntryText() const override { return std::string(entry); }
@@ -88,20 +106,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const PageRecord* MorvaneSolve(const char* entry
     // Static, as the report is too: no destructor is pending while the text is put together, so
     // that its calls are plain ones, not emscripten's calls through JavaScript that could throw.
     static PageForm form;
-    static std::string text;
     static PageRecord record;
     static morvane::SolveReport report;
     form.Clear(std::string_view(entry, length));
     morvane::Form1 = &form;  // the page's window; none other is left to restore
     report = morvane::RunSolveCommand(form.entry);
 
-    text.clear();
-    std::uint32_t units = 0;
+    std::string& text = form.working;
+    std::uint32_t units = Utf16Length(text);
     const auto add = [&](std::string_view part) {
         text += part;
         return units += Utf16Length(part);
     };
-    record.workingEnd = add(form.working);
+    record.workingEnd = units;
     record.powersEnd = add(form.powers);
     record.resultEnd = add(form.result);
     record.errorEnd = add(report.error);
