@@ -16,7 +16,10 @@ Module['solve'] = (function () {
       const at = _MorvaneSolve(buffer, size - 1) >> 2;
       const start = HEAPU32[at];
       const text = utf8.decode(HEAPU8.subarray(start, start + HEAPU32[at + 1]));
-      const [workingEnd, powersEnd, resultEnd, errorEnd, parts] = HEAPU32.subarray(at + 2, at + 7);
+      // Read one by one: taking the five apart from a subarray runs its iterator, a tenth of a
+      // conversion's time.
+      const workingEnd = HEAPU32[at + 2], powersEnd = HEAPU32[at + 3], resultEnd = HEAPU32[at + 4];
+      const errorEnd = HEAPU32[at + 5], parts = HEAPU32[at + 6];
       if (parts & 4) return null;
       return {
         working: text.slice(0, workingEnd),
