@@ -10,6 +10,7 @@
 #include <QTest>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "bench/Alternate.h"
 #include "engine/MemoryForm.h"
@@ -28,10 +29,12 @@ QString Joined(const std::vector<std::string>& lines) {
 }
 
 // The floor: the main window's lists, fields and button in a plain window, set alike, whose button
-// puts a conversion's lines, worked out beforehand, into the lists as the real one shows them.
+// puts a conversion's lines, worked out beforehand, into the lists as the real one shows them,
+// and tells the result to a screen reader as the real one must: the result field's description
+// emptied with the field, then set to `spoken`.
 class SameWidgets {
 public:
-    explicit SameWidgets(const char* entry) {
+    SameWidgets(const char* entry, QString spoken) : spoken_(std::move(spoken)) {
         morvane::MemoryForm form(entry);
         morvane::Solve();
         working_ = Joined(form.working);
@@ -72,8 +75,10 @@ private:
     void Fill() {
         if (entry_->text().isEmpty()) return;
         result->clear();
+        result->setAccessibleDescription(QString());
         Show(lists_[0], working_);
         Show(lists_[1], powers_);
+        result->setAccessibleDescription(spoken_);
         result->setText(result_);
         result->setCursorPosition(0);
     }
@@ -88,7 +93,7 @@ private:
     QLineEdit* entry_;
     QPushButton* button_;
     QPlainTextEdit* lists_[2];
-    QString working_, powers_, result_;
+    QString working_, powers_, result_, spoken_;
 };
 
 }  // namespace
@@ -100,12 +105,14 @@ int main(int argc, char* argv[]) {
     StartUp();
     Form1->show();
     for (const char* entry : {"8338590849833284", "9007199254740992", "100"}) {
-        SameWidgets floor(entry);
         Form1->Edit1->setText(QString::fromLatin1(entry));
         const auto solve = [] { QTest::mouseClick(Form1->SolveButton, Qt::LeftButton); };
+        solve();
+        SameWidgets floor(entry, Form1->Edit2->accessibleDescription());
         const auto fill = [&] { floor.Click(); };
         const auto c = morvane::bench::Alternate(solve, 20, fill, 20, 31);
-        if (Form1->Edit2->text() != floor.result->text()) {
+        if (Form1->Edit2->text() != floor.result->text() ||
+            Form1->Edit2->accessibleDescription() != floor.result->accessibleDescription()) {
             std::fprintf(stderr, "%s: the windows show different results\n", entry);
             return 1;
         }
