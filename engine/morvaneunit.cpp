@@ -63,10 +63,21 @@ private:
     std::size_t size_;
 };
 
+[[gnu::always_inline]] inline void WriteTermLines(std::string_view termPrefix, std::int64_t power,
+                                                  std::string_view powerPrefix, std::int64_t k) {
+    Form1->AppendWorkingLine(Line(termPrefix, power));
+    Form1->AppendPowersLine(Line(powerPrefix, k));
+}
+
 void WriteTerm(Sign sign, std::int64_t power, std::int64_t k, std::int64_t position) {
     const bool plus = sign == Sign::Plus;
-    Form1->AppendWorkingLine(Line(plus ? kPlusTerm : kMinusTerm, power));
-    Form1->AppendPowersLine(Line(plus ? kPlusPower : kMinusPower, k));
+    // Each sign's prefixes named as constants, so that their copies are of a known length and
+    // become plain stores: in WebAssembly a copy of a length chosen at run time is a call to the
+    // C library's memcpy, which copies a byte at a time between unaligned places.
+    if (plus)
+        WriteTermLines(kPlusTerm, power, kPlusPower, k);
+    else
+        WriteTermLines(kMinusTerm, power, kMinusPower, k);
     Digits.at(static_cast<std::size_t>(position - 1)) = plus ? '+' : '-';
 }
 
