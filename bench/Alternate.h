@@ -1,10 +1,13 @@
 #pragma once
 
 // Two things timed in alternating rounds, so that whatever the shared machine does at the
-// time falls on both alike; the ratio is taken round by round. Results as one JSON line.
+// time falls on both alike; the ratio is taken round by round. The time is the calling
+// thread's CPU time, which a busy machine's other work does not add to: while the thread waits
+// for a core, its clock stands still. Results as one JSON line.
+
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,12 +24,18 @@ inline Spread SpreadOf(std::vector<double> v) {
     return {v[n / 2], v[n / 4], v[(3 * n) / 4]};
 }
 
+// The calling thread's CPU time in nanoseconds.
+inline double ThreadNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
 template <class F>
 double NanosecondsPerCall(F& f, int calls) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadNanoseconds();
     for (int i = 0; i < calls; ++i) f();
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    return std::chrono::duration<double, std::nano>(elapsed).count() / calls;
+    return (ThreadNanoseconds() - start) / calls;
 }
 
 struct Comparison {

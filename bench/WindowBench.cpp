@@ -110,7 +110,7 @@ int main(int argc, char* argv[]) {
         solve();
         SameWidgets floor(entry, Form1->Edit2->accessibleDescription());
         const auto fill = [&] { floor.Click(); };
-        const auto c = morvane::bench::Alternate(solve, 20, fill, 20, 31);
+        const auto c = morvane::bench::Alternate(solve, 20, fill, 20, 41);
         if (Form1->Edit2->text() != floor.result->text() ||
             Form1->Edit2->accessibleDescription() != floor.result->accessibleDescription()) {
             std::fprintf(stderr, "%s: the windows show different results\n", entry);

@@ -1,6 +1,6 @@
 """morvane-solve --any-size against GMP's own conversions (bench/GmpFloor.cpp), both as whole
-processes on the same file, alternating run by run; checks that every conversion comes back to
-its entry and agrees with the floor. Prints the rows of bench/run's table.
+processes on the same file, alternating run by run, in CPU time; checks that every conversion
+comes back to its entry and agrees with the floor. Prints the rows of bench/run's table.
 Usage: anysize.py MORVANE_SOLVE GMP_FLOOR [RUNS]"""
 
 import random
@@ -8,8 +8,9 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
+
+from cputime import run
 
 solve, floor = sys.argv[1], sys.argv[2]
 runs = int(sys.argv[3]) if len(sys.argv) > 3 else 7
@@ -18,10 +19,9 @@ work = Path(tempfile.mkdtemp())
 
 
 def timed(command, stdin_path):
-    with open(stdin_path, "rb") as stdin:
-        start = time.perf_counter()
-        result = subprocess.run(command, stdin=stdin, stdout=subprocess.PIPE, check=True)
-        return (time.perf_counter() - start) * 1e3, result.stdout
+    """The run's CPU time in ms and its output."""
+    cpu_ms, output, _ = run(command, stdin_path, keep=True)
+    return cpu_ms, output
 
 
 def balanced(standard):

@@ -2,19 +2,20 @@
 checks that their outputs are the same bytes: the exact-integer floor (bench/ExactFloor.cpp)
 for the human format, JSON and --digits, the parser floor (bench/TernaryFloor.cpp) for
 --from-ternary. Also times `morvane-solve 100` as a whole process against a program that only
-prints the same lines, and --digits on large entries against small ones. Prints JSON: for each
-row the medians of both sides in ms and the median and quartiles of the per-run ratio.
+prints the same lines, and --digits on large entries against small ones, each run in CPU time.
+Prints JSON: for each row the medians of both sides in ms and the median and quartiles of the
+per-run ratio.
 Usage: batch.py MORVANE_SOLVE EXACT_FLOOR TERNARY_FLOOR PRINTER RUNS [FOLDER FOR THE BATCHES]"""
 
 import json
 import random
 import re
 import statistics
-import subprocess
 import sys
 import tempfile
-import time
 from pathlib import Path
+
+from cputime import run
 
 solve, floor, ternary_floor, printer, runs = sys.argv[1:5] + [int(sys.argv[5])]
 # The largest magnitude converted, as the engine states it.
@@ -50,15 +51,6 @@ files = {
                                  for _ in range(1_000_000)]),
 }
 files["ternary_200k"] = batch("ternary_200k", files["ternary"].read_text().split("\n")[:200_000])
-
-
-def run(command, stdin_path=None, keep=False):
-    """The run's wall time in ms, and its output if kept; output not kept goes to /dev/null."""
-    with open(stdin_path or "/dev/null", "rb") as stdin:
-        start = time.perf_counter()
-        result = subprocess.run(command, stdin=stdin, stdout=subprocess.PIPE if keep else subprocess.DEVNULL,
-                                check=True)
-        return (time.perf_counter() - start) * 1e3, result.stdout
 
 
 def quartiles(values):

@@ -1,9 +1,10 @@
 // The web edition against its floors, each pair measured in alternating rounds in one run: a
 // conversion of one entry through the module in headless chromium against the native Solve
-// (bench/solve_count --time, run between the page's samples), and the page's load, from
-// navigation start to the module ready, against a bare page that loads the same module and
-// nothing else, in the same browser, served from 127.0.0.1. Also the size of the module and
-// the page gzipped, fonts and pictures aside.
+// (bench/solve_count --time, run between the page's samples), each side in CPU time of the
+// thread that converts, so that a busy machine's other work adds to neither; and the page's
+// load, from navigation start to the module ready, against a bare page that loads the same
+// module and nothing else, in the same browser, served from 127.0.0.1. Also the size of the
+// module and the page gzipped, fonts and pictures aside.
 // Usage: MORVANE_WEB_BUILD=build/web node bench/web.mjs SOLVE_COUNT ENTRY LOADS > web.json
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -42,17 +43,27 @@ try {
     window.benchModule = await createMorvaneEngine();
     if (window.benchModule.solve(entry).result === null) throw new Error(`${entry} gave no result`);
   }, entry);
-  const count = 5000;
+  // The page's main thread's CPU time, which chromium counts in its own metrics: read before and
+  // after a sample, it takes in the call that runs the loop too, about 0.15 ms against the
+  // loop's 25 ms.
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
+  const threadSeconds = async () =>
+    (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'ThreadTime').value;
+  const sample = (count) => page.evaluate((entry, count) => {
+    for (let i = 0; i < count; ++i) window.benchModule.solve(entry);
+  }, entry, count);
+  const count = 10000;
+  await sample(count);  // the module's code optimised, as a page in use has it
   const pageNs = [], nativeNs = [], convertRatio = [];
   for (let s = 0; s < 41; ++s) {
-    pageNs.push(await page.evaluate((entry, count) => {
-      const start = performance.now();
-      for (let i = 0; i < count; ++i) window.benchModule.solve(entry);
-      return ((performance.now() - start) * 1e6) / count;
-    }, entry, count));
+    const before = await threadSeconds();
+    await sample(count);
+    pageNs.push(((await threadSeconds()) - before) * 1e9 / count);
     nativeNs.push(Number(execFileSync(solveCount, [entry, String(count), '--time'])));
     convertRatio.push(pageNs.at(-1) / nativeNs.at(-1));
   }
+  await cdp.detach();
   await page.close();
 
   // Each load in a fresh context: no cache, no service worker; the two pages alternating.
