@@ -10,8 +10,9 @@ import sys
 import tempfile
 from pathlib import Path
 
-from cputime import run
+from cputime import pin_to_one_cpu, run
 
+pin_to_one_cpu()
 solve, floor = sys.argv[1], sys.argv[2]
 runs = int(sys.argv[3]) if len(sys.argv) > 3 else 7
 sizes = (1_000, 10_000, 100_000, 1_000_000)

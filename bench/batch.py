@@ -15,8 +15,9 @@ import sys
 import tempfile
 from pathlib import Path
 
-from cputime import run
+from cputime import pin_to_one_cpu, run
 
+pin_to_one_cpu()
 solve, floor, ternary_floor, printer, runs = sys.argv[1:5] + [int(sys.argv[5])]
 # The largest magnitude converted, as the engine states it.
 LARGEST = int(re.search(r'kLargestMagnitude = (\d+);',

@@ -7,6 +7,13 @@ import subprocess
 import sys
 
 
+def pin_to_one_cpu():
+    """Keeps this process, and so every program it runs, on one CPU of those it may use: the
+    sides of a ratio then run on the same core, which on a machine whose cores differ in speed
+    or share their caches unevenly moved the start-up ratio between runs by up to 0.09."""
+    os.sched_setaffinity(0, {max(os.sched_getaffinity(0))})
+
+
 def run(command, stdin_path=None, keep=False, quiet=False):
     """Runs the command once: returns its CPU time in ms, its output if kept (otherwise it goes
     to /dev/null, as does its error output when quiet), and its peak RSS in MiB. A failure ends

@@ -7,8 +7,9 @@ import json
 import os
 import sys
 
-from cputime import run
+from cputime import pin_to_one_cpu, run
 
+pin_to_one_cpu()
 runs, programs = int(sys.argv[1]), sys.argv[2:]
 times = {p: [] for p in programs}
 rss = {p: [] for p in programs}
