@@ -61,15 +61,43 @@ std::uint32_t Utf16Length(std::string_view text) {
     return units;
 }
 
+// A text that lines and parts are appended to, kept from call to call in a string that only
+// grows, of which the text is the first `size_` bytes. Each part is copied eight bytes at a
+// time: in WebAssembly the C library's memcpy copies a byte at a time between unaligned
+// places, and std::string's own append looks at its short form at every call, which together
+// took about a fifth of the page's conversion.
+class PageText {
+public:
+    void Clear() { size_ = 0; }
+    void Append(std::string_view part) {
+        const std::size_t end = size_ + part.size();
+        if (end > bytes_.size()) bytes_.resize(2 * end);
+        char* const to = bytes_.data() + size_;
+        std::size_t i = 0;
+        for (; i + 8 <= part.size(); i += 8) std::memcpy(to + i, part.data() + i, 8);
+        for (; i < part.size(); ++i) to[i] = part[i];
+        size_ = end;
+    }
+    // The line after a '\n', unless it is the first.
+    void AppendLine(std::string_view line) {
+        if (size_ != 0) Append("\n");
+        Append(line);
+    }
+    std::string_view View() const { return {bytes_.data(), size_}; }
+
+private:
+    std::string bytes_;
+    std::size_t size_ = 0;
+};
+
 // The window as the page shows it: the lists kept as their texts, not as lines, and kept from
 // call to call, so that a conversion allocates nothing once the first has run. The working
-// list's text is the start of the record's text, which the rest is appended to: a copy of 512
-// bytes or more would go through JavaScript.
+// list's text is the start of the record's text, which the rest is appended to.
 class PageForm final : public morvane::MainFormView {
 public:
     std::string EntryText() const override { return std::string(entry); }
-    void AppendWorkingLine(std::string_view line) override { Append(working, line); }
-    void AppendPowersLine(std::string_view line) override { Append(powers, line); }
+    void AppendWorkingLine(std::string_view line) override { working.AppendLine(line); }
+    void AppendPowersLine(std::string_view line) override { powers.AppendLine(line); }
     void SetResultText(std::string_view text) override {
         result.assign(text);
         hasResult = true;
@@ -77,23 +105,17 @@ public:
 
     void Clear(std::string_view newEntry) {
         entry = newEntry;
-        working.clear();
-        powers.clear();
+        working.Clear();
+        powers.Clear();
         result.clear();
         hasResult = false;
     }
 
     std::string_view entry;
-    std::string working;
-    std::string powers;
+    PageText working;
+    PageText powers;
     std::string result;
     bool hasResult = false;
-
-private:
-    static void Append(std::string& list, std::string_view line) {
-        if (!list.empty()) list += '\n';
-        list += line;
-    }
 };
 
 }  // namespace
@@ -112,19 +134,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const PageRecord* MorvaneSolve(const char* entry
     morvane::Form1 = &form;  // the page's window; none other is left to restore
     report = morvane::RunSolveCommand(form.entry);
 
-    std::string& text = form.working;
-    std::uint32_t units = Utf16Length(text);
+    PageText& text = form.working;
+    std::uint32_t units = Utf16Length(text.View());
     const auto add = [&](std::string_view part) {
-        text += part;
+        text.Append(part);
         return units += Utf16Length(part);
     };
     record.workingEnd = units;
-    record.powersEnd = add(form.powers);
+    record.powersEnd = add(form.powers.View());
     record.resultEnd = add(form.result);
     record.errorEnd = add(report.error);
     record.parts = (form.hasResult ? kHasResult : 0) | (report.failed() ? kHasError : 0) |
                    (report.skipped ? kSkipped : 0);
-    record.text = text.data();
-    record.bytes = static_cast<std::uint32_t>(text.size());
+    record.text = text.View().data();
+    record.bytes = static_cast<std::uint32_t>(text.View().size());
     return &record;
 }
