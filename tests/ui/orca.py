@@ -163,6 +163,10 @@ def main(program, work):
         _, started = speech.wait(0, ["Screen reader on."])
         check(started, "Orca starts")
         if not started:
+            print(f"--- Orca {'is still running' if orca.poll() is None else f'ended with {orca.returncode}'}")
+            speech.dump()
+            with open(os.path.join(work, "orca.out"), encoding="utf-8", errors="replace") as out:
+                print("--- Orca's output\n" + out.read()[-4000:])
             return
         check(speech.through_speech_dispatcher, "Orca speaks through speech-dispatcher")
         app = subprocess.Popen([program], env=env)

@@ -13,6 +13,10 @@ done
   { echo "missing speech-dispatcher's dummy module (scripts/install-deps test)" >&2; exit 1; }
 [[ -n ${DISPLAY:-} && -n ${XDG_RUNTIME_DIR:-} ]] ||
   { echo "no X server: run it through under-xvfb.sh and with-openbox.sh" >&2; exit 1; }
+# Orca refuses to start while another Orca of the same user runs anywhere on the machine, in
+# whatever session: two of these tests at once (two builds' suites side by side) take turns.
+exec 9>"${TMPDIR:-/tmp}/morvane-orca-test-$(id -u).lock"
+flock 9
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
@@ -24,4 +28,4 @@ DefaultModule dummy
 AudioOutputMethod "alsa"
 AudioALSADevice "null"
 EOF
-dbus-run-session -- /usr/bin/python3 "$(dirname "$0")/orca.py" "$1" "$work"
+dbus-run-session -- /usr/bin/python3 "$(dirname "$0")/orca.py" "$1" "$work" 9>&-
