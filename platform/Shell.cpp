@@ -1,8 +1,5 @@
 #include "platform/Shell.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTimer>
@@ -14,15 +11,6 @@ namespace {
 // not taken, as if no opener were installed, so that openers that hang cannot pile up.
 constexpr int kMostOpeners = 4;
 int openersRunning = 0;
-
-// Ends an opener's process group, the opener and whatever it started: asked first, then made
-// to. The second signal does not wait on the opener, which the first may have ended.
-void EndGroup(pid_t group) {
-    if (group <= 0) return;  // kill(0) would signal the program's own group
-    ::kill(-group, SIGTERM);
-    QTimer::singleShot(std::chrono::seconds(5), QCoreApplication::instance(),
-                       [group] { ::kill(-group, SIGKILL); });
-}
 
 }  // namespace
 
@@ -43,15 +31,16 @@ bool TDesktopShell::Execute(QWidget* /*owner*/, const QString& verb, const QStri
     opener->setStandardInputFile(QProcess::nullDevice());
     opener->setStandardOutputFile(QProcess::nullDevice());
     opener->setStandardErrorFile(QProcess::nullDevice());
-    // In a process group of its own, which is ended with it.
-    opener->setChildProcessModifier([] { ::setpgid(0, 0); });
     QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
     QObject::connect(opener, &QProcess::errorOccurred, opener, [opener](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart) opener->deleteLater();
     });
+    // An opener that hangs is asked to end, then made to. What it started goes on: without a
+    // desktop session xdg-open runs a new browser in the foreground and waits for it, so its
+    // children are the user's browser, not its own business.
     QTimer::singleShot(patience_, opener, [opener] {
-        if (opener->state() != QProcess::NotRunning)
-            EndGroup(static_cast<pid_t>(opener->processId()));
+        opener->terminate();
+        QTimer::singleShot(std::chrono::seconds(5), opener, &QProcess::kill);
     });
     opener->start(QIODevice::NotOpen);
     return opener->state() != QProcess::NotRunning || opener->error() != QProcess::FailedToStart;

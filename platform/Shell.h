@@ -14,9 +14,9 @@ public:
 };
 
 // Opens addresses with the desktop's opener, xdg-open, run as a child that is waited for
-// without blocking: it is reaped when it ends, and ended when it has not within `patience`,
-// with whatever it started, so that an opener that hangs leaves nothing behind. A few run at
-// once; a request beyond them is not taken. It says nothing, whatever happens.
+// without blocking: it is reaped when it ends, and ended when it has not within `patience`, so
+// that an opener that hangs is not kept; a browser it started goes on. A few run at once; a
+// request beyond them is not taken. It says nothing, whatever happens.
 class TDesktopShell final : public TShell {
 public:
     explicit TDesktopShell(std::chrono::milliseconds patience = std::chrono::seconds(60))

@@ -29,6 +29,15 @@ bool Ended(const QString& pid) {
     return name != std::string::npos && line.compare(name, 3, ") Z") == 0;
 }
 
+// Whether a SIGTERM is pending for the process `pid`, which blocks it.
+bool TermPending(const QString& pid) {
+    std::ifstream status("/proc/" + pid.toStdString() + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("ShdPnd:", 0) == 0 || line.rfind("SigPnd:", 0) == 0)
+            if (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGTERM - 1))) return true;
+    return false;
+}
+
 int OpenDescriptors() {
     return int(QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
 }
@@ -74,12 +83,14 @@ class DesktopShellTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(bin_.isValid());
-        // With MORVANE_OPENER_CHILD, it starts a child that ignores SIGTERM, as a browser
-        // busy starting may.
+        // With MORVANE_OPENER_CHILD, it starts a child, a browser, that blocks SIGTERM: one
+        // sent to it stays pending, to be seen.
         QVERIFY(WriteFile(QDir(bin_.path()).filePath("xdg-open"),
                           "#!/bin/sh\n"
                           "if [ -n \"$MORVANE_OPENER_CHILD\" ]; then\n"
-                          "  (trap '' TERM; exec sleep 120) &\n"
+                          "  /usr/bin/python3 -c 'import signal, time; "
+                          "signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGTERM}); "
+                          "time.sleep(120)' &\n"
                           "  echo $! >>\"$MORVANE_OPENER_LOG.children\"\n"
                           "fi\n"
                           "echo \"$$ $*\" >>\"$MORVANE_OPENER_LOG\"\n"
@@ -91,26 +102,25 @@ private slots:
 
     void cleanupTestCase() { qputenv("PATH", path_); }
 
+    // Each case starts with no opener of an earlier one still held: they count to the cap.
+    void init() { QTRY_VERIFY_WITH_TIMEOUT(NoOpenerLeft(), 20000); }
+
     void theOpenerLeavesNothingBehind_data() {
         QTest::addColumn<bool>("installed");
         QTest::addColumn<bool>("hangs");
-        QTest::addColumn<bool>("child");
-        QTest::newRow("an opener that ends") << true << false << false;
-        QTest::newRow("an opener that hangs") << true << true << false;
-        QTest::newRow("an opener that hangs, its child deaf to SIGTERM") << true << true << true;
-        QTest::newRow("no opener installed") << false << false << false;
+        QTest::newRow("an opener that ends") << true << false;
+        QTest::newRow("an opener that hangs") << true << true;
+        QTest::newRow("no opener installed") << false << false;
     }
 
     void theOpenerLeavesNothingBehind() {
         QFETCH(bool, installed);
         QFETCH(bool, hangs);
-        QFETCH(bool, child);
-        UseOpener(installed, hangs, child);
+        UseOpener(installed, hangs);
         Application->SetShell(std::make_unique<TDesktopShell>(std::chrono::milliseconds(300)));
         for (int i = 0; i < 3; ++i) Form1->WebSite1->trigger();
         QVERIFY(!QApplication::activeModalWidget());
         if (installed) QTRY_COMPARE_WITH_TIMEOUT(Calls().size(), 3, 10000);
-        if (child) QTRY_COMPARE_WITH_TIMEOUT(Children().size(), 3, 10000);
         QStringList pids;
         for (const QString& call : Calls()) {
             QCOMPARE(call.section(' ', 1), QStringLiteral(MORVANE_HOME_PAGE));
@@ -122,10 +132,6 @@ private slots:
                                [](const QString& pid) { return ::kill(pid.toInt(), 0) == 0; });
         };
         QTRY_VERIFY_WITH_TIMEOUT(!anyLeft(), 20000);
-        // And what the opener started has ended with it.
-        const QStringList children = Children();
-        QTRY_VERIFY2_WITH_TIMEOUT(std::all_of(children.begin(), children.end(), Ended),
-                                  qPrintable("left running of " + children.join(' ')), 20000);
         QVERIFY(!QApplication::activeModalWidget());
         Application->SetShell(std::make_unique<TDesktopShell>());
     }
@@ -138,7 +144,7 @@ private slots:
         int taken = 0;
         for (int i = 0; i < 20; ++i)
             taken += shell.Execute(nullptr, "open", MORVANE_HOME_PAGE) ? 1 : 0;
-        QVERIFY2(taken >= 1 && taken <= 4, qPrintable(QStringLiteral("%1 taken").arg(taken)));
+        QCOMPARE(taken, 4);
         QTRY_COMPARE_WITH_TIMEOUT(Calls().size(), taken, 10000);
         QVERIFY(!QApplication::activeModalWidget());
         QTRY_VERIFY_WITH_TIMEOUT(NoOpenerLeft(), 20000);
@@ -147,25 +153,30 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(NoOpenerLeft(), 20000);
     }
 
-    // What an opener that ended on its own started, a browser, is the desktop's: it goes on
-    // after the opener's time is up.
+    // What an opener started, a browser, is the user's: no signal is sent its way when the
+    // opener's time is up, whether the opener handed it over and ended, or still waits for
+    // it, as xdg-open does for a browser it starts without a desktop session.
+    void aBrowserAnOpenerStartedGoesOn_data() {
+        QTest::addColumn<bool>("openerWaits");
+        QTest::newRow("handed over") << false;
+        QTest::newRow("waited for by the opener") << true;
+    }
+
     void aBrowserAnOpenerStartedGoesOn() {
-        UseOpener(true, false, true);
+        QFETCH(bool, openerWaits);
+        UseOpener(true, openerWaits, true);
         TDesktopShell shell(std::chrono::milliseconds(300));
         QVERIFY(shell.Execute(nullptr, "open", MORVANE_HOME_PAGE));
         QTRY_COMPARE_WITH_TIMEOUT(Children().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Calls().size(), 1, 10000);
         const QString browser = Children().front();
-        // A later opener that hangs: once it is ended, the first one's time is up too.
-        qputenv("MORVANE_OPENER_HANGS", "1");
-        qunsetenv("MORVANE_OPENER_CHILD");
-        QVERIFY(shell.Execute(nullptr, "open", MORVANE_HOME_PAGE));
-        QTRY_COMPARE_WITH_TIMEOUT(Calls().size(), 2, 10000);
-        const QString hanging = Calls().back().section(' ', 0, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(Ended(hanging), 20000);
+        const QString opener = Calls().front().section(' ', 0, 0);
+        // The opener ended on its own, or was ended once its 300 ms were up.
+        QTRY_VERIFY_WITH_TIMEOUT(Ended(opener), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(NoOpenerLeft(), 20000);
-        const bool goesOn = !Ended(browser);
+        const bool goesOn = !Ended(browser) && !TermPending(browser);
         ::kill(browser.toInt(), SIGKILL);
-        QVERIFY(goesOn);
+        QVERIFY2(goesOn, "the browser was sent SIGTERM with its opener, or has ended");
     }
 
     // An opener that cannot be started leaves no descriptor behind, so that the program can
