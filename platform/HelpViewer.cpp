@@ -334,7 +334,11 @@ public:
             case QTextDocument::HtmlResource:
             case QTextDocument::MarkdownResource: {
                 const std::optional<QByteArray> page = path ? ReadGuide(*path) : std::nullopt;
-                return page ? QVariant(*page) : Refused();
+                if (!page) return Refused();
+                // A page laid out anew, a new one or the same one read again (a changed
+                // guide, Back, Forward), names its pictures and sheets afresh.
+                StartPage();
+                return *page;
             }
             case QTextDocument::StyleSheetResource:
                 return path ? StyleSheet(*path) : Refused();
@@ -358,17 +362,18 @@ protected:
     // leaves the browser where it was.
     void doSetSource(const QUrl& name, QTextDocument::ResourceType /*type*/) override {
         const QUrl page = name.adjusted(QUrl::RemoveFragment);
-        if (page != source().adjusted(QUrl::RemoveFragment)) {
-            if (!IsShowablePage(page)) return;
-            pictures_.clear();
-            pixelsLeft_ = kMostPagePixels;
-            sheets_.clear();
-            sheetBytesLeft_ = kMostPageSheetBytes;
-        }
+        if (page != source().adjusted(QUrl::RemoveFragment) && !IsShowablePage(page)) return;
         QTextBrowser::doSetSource(name, QTextDocument::HtmlResource);
     }
 
 private:
+    void StartPage() {
+        pictures_.clear();
+        pixelsLeft_ = kMostPagePixels;
+        sheets_.clear();
+        sheetBytesLeft_ = kMostPageSheetBytes;
+    }
+
     // A picture of the folder, decoded once however many times the page shows it (with or
     // without a query after its name, by any of its hard links), and only while the page's
     // pixels stay within budget: its size is read from its header, and from each of its

@@ -409,18 +409,37 @@ private slots:
         sheet("a view of a style sheet", "colour.css?1");
     }
 
+    // ... when the page is first shown, read anew after a change, and come back to by Back.
     void whatTheGuideHoldsIsShown() {
         QFETCH(QByteArray, head);
         QFETCH(QByteArray, body);
         QFETCH(QString, picture);
         QFETCH(QSize, size);
         QFETCH(QColor, colour);
-        QVERIFY(ShowGuide(body, head));
-        if (!picture.isEmpty()) QCOMPARE(Picture(picture).size(), size);
-        if (colour.isValid()) {
+        const auto shown = [&](const char* when) {
+            if (!picture.isEmpty() && Picture(picture).size() != size)
+                return QStringLiteral("%1: the picture is %2x%3")
+                    .arg(when)
+                    .arg(Picture(picture).width())
+                    .arg(Picture(picture).height());
             const QTextCursor text = viewer_->Browser()->document()->find("guide");
-            QCOMPARE(text.charFormat().foreground().color(), colour);
-        }
+            if (colour.isValid() && text.charFormat().foreground().color() != colour)
+                return QStringLiteral("%1: the text is %2")
+                    .arg(when, text.charFormat().foreground().color().name());
+            return QString();
+        };
+        const QByteArray link = "<p><a href=\"second.html\">second</a></p>";
+        QVERIFY(ShowGuide(link + body, head));
+        QCOMPARE(shown("shown"), QString());
+        QVERIFY(ShowGuide(link + body + "<p>second edition</p>", head));
+        QVERIFY(viewer_->Browser()->toPlainText().contains("second edition"));
+        QCOMPARE(shown("read anew"), QString());
+        FollowFirstLink();
+        QVERIFY(viewer_->Browser()->toPlainText().contains("second"));
+        viewer_->Browser()->backward();
+        viewer_->Window()->grab();
+        QVERIFY(viewer_->Browser()->toPlainText().contains("second edition"));
+        QCOMPARE(shown("back again"), QString());
     }
 
     // Links go to the guide's own pages and anchors, and to the desktop for the web and mail;
