@@ -13,6 +13,7 @@ import signal
 import subprocess
 import sys
 import threading
+import time
 import tty
 from datetime import datetime
 
@@ -83,10 +84,11 @@ class Speech:
         with self.changed:
             return len(self.lines)
 
-    def wait(self, start, wanted):
+    def wait(self, start, wanted, alive=lambda: True):
         """Waits until each of `wanted` (a text, or a pattern it must match whole) has been
-        spoken in that order from line `start` on. Returns the lines to the last one wanted,
-        or all spoken since `start` when one never came, and whether all came."""
+        spoken in that order from line `start` on, or `alive` no longer holds. Returns the
+        lines to the last one wanted, or all spoken since `start` when one never came, and
+        whether all came."""
 
         def found():
             at, next_wanted = start, 0
@@ -97,7 +99,11 @@ class Speech:
             return at if next_wanted == len(wanted) else None
 
         with self.changed:
-            complete = self.changed.wait_for(lambda: found() is not None, PATIENCE)
+            # Woken by each line, and once a second to ask whether Orca still runs.
+            deadline = time.monotonic() + PATIENCE
+            while found() is None and alive() and time.monotonic() < deadline:
+                self.changed.wait(1)
+            complete = found() is not None
             return self.lines[start:found()] if complete else self.lines[start:], complete
 
 
@@ -160,7 +166,7 @@ def main(program, work):
     env.pop("QT_QPA_PLATFORM", None)
     app = None
     try:
-        _, started = speech.wait(0, ["Screen reader on."])
+        _, started = speech.wait(0, ["Screen reader on."], alive=lambda: orca.poll() is None)
         check(started, "Orca starts")
         if not started:
             print(f"--- Orca {'is still running' if orca.poll() is None else f'ended with {orca.returncode}'}")

@@ -17,6 +17,12 @@ done
 # whatever session: two of these tests at once (two builds' suites side by side) take turns.
 exec 9>"${TMPDIR:-/tmp}/morvane-orca-test-$(id -u).lock"
 flock 9
+# An Orca of the user's own, a screen reader in use, is not ours to replace: the test is
+# skipped (status 77), saying so.
+if pgrep -u "$(id -u)" -x orca >/dev/null; then
+  echo "skipped: an Orca of this user is running already (pgrep -u $(id -u) -x orca)"
+  exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data \
