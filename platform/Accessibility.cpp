@@ -395,7 +395,10 @@ public:
 QAccessibleInterface* Interfaces(const QString& /*className*/, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
-    if (qobject_cast<QLineEdit*>(widget)) return new FieldText(widget);
+    // A field that hides what is typed keeps Qt's own interface, which hides it too.
+    if (const auto* edit = qobject_cast<QLineEdit*>(widget);
+        edit && edit->echoMode() == QLineEdit::Normal)
+        return new FieldText(widget);
     if (const auto* list = qobject_cast<QPlainTextEdit*>(widget); list && list->isReadOnly())
         return new FieldText(widget);
     if (auto* browser = qobject_cast<QTextBrowser*>(widget)) return new PageText(browser);

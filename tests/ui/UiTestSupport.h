@@ -112,6 +112,9 @@ inline int RunSplitByMemory(QObject& test, int argc, char* argv[], const QString
     for (int i = memory ? 2 : 1; i < argc; ++i)
         if (meta->indexOfMethod(QByteArray(argv[i]).split(':').front() + "()") >= 0)
             return QTest::qExec(&test, arguments);
+    for (const QString& name : memoryBound)
+        if (meta->indexOfMethod((name + "()").toLatin1()) < 0)
+            qFatal("RunSplitByMemory: %s is no test function", qPrintable(name));
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
         const QString name = QString::fromLatin1(method.name());
