@@ -1,0 +1,9 @@
+#pragma once
+
+/// @file
+/// Morvane as a library: exact balanced ternary at any size, the working of a conversion and
+/// of a calculation as data, fixed-width words, ternary logic, and the window's own SOLVE.
+/// Everything is in namespace morvane (inline namespace v1). See docs/library.md.
+
+#include "morvane/error.hpp"
+#include "morvane/version.hpp"
