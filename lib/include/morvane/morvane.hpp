@@ -6,4 +6,5 @@
 /// Everything is in namespace morvane (inline namespace v1). See docs/library.md.
 
 #include "morvane/error.hpp"
+#include "morvane/ternary.hpp"
 #include "morvane/version.hpp"

@@ -1,0 +1,217 @@
+#pragma once
+
+/// @file
+/// morvane::Ternary, an exact integer of any size, with its balanced-ternary digits; the digit
+/// sets they are spelled in; and the window's reading of an entry.
+
+#include <array>
+#include <compare>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "morvane/error.hpp"
+#include "morvane/export.h"
+
+namespace morvane {
+inline namespace v1 {
+
+/// One balanced-ternary digit, worth −1, 0 or +1. As a truth value (logic.hpp) Minus is false,
+/// Zero unknown and Plus true.
+enum class Trit : signed char { Minus = -1, Zero = 0, Plus = 1 };
+
+/// The three characters that stand for the digits +1, 0 and −1. A letter of a set is also read
+/// in lower case ("1t0" in the set 10T).
+///
+/// Any three printable ASCII characters (not the space) make a set, so long as no two of them
+/// stand for the same character when read; a function given another set throws
+/// ErrorCode::InvalidDigit.
+struct DigitSet {
+    char plus = '+';
+    char zero = '0';
+    char minus = '-';
+    friend constexpr bool operator==(const DigitSet&, const DigitSet&) = default;
+};
+
+/// The named sets, the window's own first: "+0-", "10T", "10i" and "10Z", as morvane-solve's
+/// --symbols names them.
+inline constexpr std::array<DigitSet, 4> kDigitSets{
+    {{'+', '0', '-'}, {'1', '0', 'T'}, {'1', '0', 'i'}, {'1', '0', 'Z'}}};
+
+/// The named set that `name` spells ("10T"), or nothing.
+MORVANE_API std::optional<DigitSet> FindDigitSet(std::string_view name) noexcept;
+
+/// Whether `set` is one that the functions here take.
+MORVANE_API bool IsValid(const DigitSet& set) noexcept;
+
+/// Every value the library makes lies below 2^kMaxBits in magnitude (4,816,480 decimal digits);
+/// an operation that would reach it throws ErrorCode::Limit before it allocates the result.
+inline constexpr std::size_t kMaxBits = 16'000'000;
+
+namespace detail {
+struct TernaryAccess;
+}
+
+/// An exact integer of any size (below 2^kMaxBits), and its balanced-ternary digits: the digit
+/// at place k stands for +3^k, nothing or −3^k.
+///
+/// Values that fit 64 bits are held without allocating. Every operation is re-entrant: a value
+/// may be read from several threads at once.
+class MORVANE_API Ternary {
+public:
+    constexpr Ternary() noexcept = default;
+    /// Any integer type, unsigned 64-bit values above the signed range included.
+    template <std::signed_integral I>
+    constexpr Ternary(I value) noexcept : small_(value) {}
+    template <std::unsigned_integral I>
+    requires(!std::same_as<I, bool>) Ternary(I value) {
+        if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            small_ = static_cast<std::int64_t>(value);
+        else
+            SetUnsigned(value);
+    }
+    Ternary(const Ternary& other) : small_(other.small_) {
+        if (other.big_) big_ = Copy(*other.big_);
+    }
+    Ternary(Ternary&& other) noexcept
+        : small_(std::exchange(other.small_, 0)), big_(std::exchange(other.big_, nullptr)) {}
+    Ternary& operator=(const Ternary& other) {
+        if (this != &other) *this = Ternary(other);
+        return *this;
+    }
+    Ternary& operator=(Ternary&& other) noexcept {
+        std::swap(small_, other.small_);
+        std::swap(big_, other.big_);
+        return *this;
+    }
+    ~Ternary() {
+        if (big_) Free(big_);
+    }
+
+    /// Reads a number as morvane-solve --calc reads an operand, with an optional sign first:
+    /// decimal ("-42"), hexadecimal after "$", "0x" or "0X" (always a magnitude: "$FF" is 255)
+    /// or balanced ternary after "0t" in the digits of `set` ("0t+-0" is 6). Nothing may stand
+    /// before or after it, not even a blank. Throws ErrorCode::NotANumber ("'12a' is not a valid
+    /// integer value."), ErrorCode::InvalidDigit for a set that is not one, or
+    /// ErrorCode::Limit.
+    static Ternary Parse(std::string_view text, const DigitSet& set = {});
+
+    /// The value of balanced-ternary digits of `set`, most significant first, of any length;
+    /// leading zeros are allowed, and in the window's set its zero "???" reads as 0. Throws
+    /// ErrorCode::InvalidDigit ("'+x' is not a valid balanced-ternary number.") or
+    /// ErrorCode::Limit.
+    static Ternary FromDigits(std::string_view digits, const DigitSet& set = {});
+
+    /// The balanced-ternary digits in `set`, most significant first, without leading zeros
+    /// ("0" for zero). With a `width`, exactly that many digits, padded with zeros on the left;
+    /// a value that needs more throws ErrorCode::Width.
+    std::string Digits(const DigitSet& set = {}, std::size_t width = 0) const;
+    /// Digits(set) appended to `out`.
+    void AppendDigits(std::string& out, const DigitSet& set = {}) const;
+    /// The value in decimal: "-" and the digits of the magnitude, no leading zeros.
+    std::string Decimal() const;
+    /// The value, when it fits 64 bits.
+    std::optional<std::int64_t> ToInt64() const noexcept {
+        if (big_) return std::nullopt;
+        return small_;
+    }
+
+    /// The digit at place k (of 3^k); Trit::Zero beyond the highest digit.
+    Trit TritAt(std::size_t k) const;
+    /// How many digits Digits() gives: 1 for zero.
+    std::size_t TritCount() const;
+    /// How many bits the magnitude takes: 0 for zero.
+    std::size_t BitLength() const noexcept;
+    /// −1, 0 or +1.
+    int Sign() const noexcept;
+    Ternary Abs() const;
+    /// The value to the power `exponent`; 0^0 is 1.
+    Ternary Pow(std::uint64_t exponent) const;
+
+    Ternary& operator+=(const Ternary& other);
+    Ternary& operator-=(const Ternary& other);
+    Ternary& operator*=(const Ternary& other);
+    /// Division rounds toward minus infinity, as Python's // does; by zero it throws
+    /// ErrorCode::DivisionByZero.
+    Ternary& operator/=(const Ternary& other);
+    /// The remainder of that division, with the divisor's sign (Python's %).
+    Ternary& operator%=(const Ternary& other);
+    /// Shifts by trits: × 3^trits.
+    Ternary& operator<<=(std::size_t trits);
+    /// ÷ 3^trits, dropping the lowest trits, which rounds to the nearest whole number.
+    Ternary& operator>>=(std::size_t trits);
+    void Negate();
+
+    friend Ternary operator+(Ternary a, const Ternary& b) { return a += b; }
+    friend Ternary operator-(Ternary a, const Ternary& b) { return a -= b; }
+    friend Ternary operator*(Ternary a, const Ternary& b) { return a *= b; }
+    friend Ternary operator/(Ternary a, const Ternary& b) { return a /= b; }
+    friend Ternary operator%(Ternary a, const Ternary& b) { return a %= b; }
+    friend Ternary operator<<(Ternary a, std::size_t trits) { return a <<= trits; }
+    friend Ternary operator>>(Ternary a, std::size_t trits) { return a >>= trits; }
+    friend Ternary operator-(Ternary a) {
+        a.Negate();
+        return a;
+    }
+    friend Ternary operator+(Ternary a) noexcept { return a; }
+
+    friend bool operator==(const Ternary& a, const Ternary& b) noexcept {
+        if (!a.big_ && !b.big_) return a.small_ == b.small_;
+        return Compare(a, b) == 0;
+    }
+    friend std::strong_ordering operator<=>(const Ternary& a, const Ternary& b) noexcept {
+        if (!a.big_ && !b.big_) return a.small_ <=> b.small_;
+        return Compare(a, b) <=> 0;
+    }
+
+    /// The same for equal values.
+    std::size_t Hash() const noexcept;
+
+private:
+    struct Big;
+    friend struct detail::TernaryAccess;
+
+    static int Compare(const Ternary& a, const Ternary& b) noexcept;
+    static Big* Copy(const Big& big);
+    static void Free(Big* big) noexcept;
+    void SetUnsigned(std::uint64_t value);
+
+    std::int64_t small_ = 0;  // the value, while big_ is null
+    Big* big_ = nullptr;      // a value beyond 64 bits
+};
+
+/// Writes the value in decimal, as a stream writes an integer.
+MORVANE_API std::ostream& operator<<(std::ostream& out, const Ternary& value);
+
+/// The largest magnitude the window converts, 4052555153018976512: its double lies within the
+/// window's 3^39, and the next magnitude's beyond it.
+inline constexpr std::int64_t kLargestWindowMagnitude = 4052555153018976512;
+
+/// Whether the window converts `value` itself: a magnitude up to kLargestWindowMagnitude.
+MORVANE_API bool WithinWindow(const Ternary& value) noexcept;
+
+/// The window's reading of an entry: leading spaces, at most one sign, then decimal digits, or
+/// hexadecimal after "$", "0x" or "0X" read as a 64-bit pattern ("$FFFFFFFFFFFFFFFF" is −1);
+/// nothing after the digits. The number, within the 64-bit range, or ErrorCode::NotANumber
+/// with the window's text ("'12a' is not a valid integer value.").
+MORVANE_API std::int64_t ReadWindowEntry(std::string_view entry);
+
+/// The same reading without the 64-bit limit, as morvane-solve --any-size reads an entry:
+/// hexadecimal that fits 64 bits is still a bit pattern, longer hexadecimal a magnitude.
+/// Throws ErrorCode::NotANumber with the window's text, or ErrorCode::Limit.
+MORVANE_API Ternary ReadEntry(std::string_view entry);
+
+}  // namespace v1
+}  // namespace morvane
+
+template <>
+struct std::hash<morvane::Ternary> {
+    std::size_t operator()(const morvane::Ternary& value) const noexcept { return value.Hash(); }
+};

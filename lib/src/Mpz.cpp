@@ -1,0 +1,51 @@
+#include "lib/src/Mpz.h"
+
+#include <climits>
+#include <cstring>
+
+namespace morvane::v1::detail {
+
+namespace {
+
+std::uint64_t Magnitude(std::int64_t value) {
+    return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+}
+
+}  // namespace
+
+void SetInt64(mpz_ptr out, std::int64_t value) {
+    if (value >= LONG_MIN && value <= LONG_MAX) {
+        mpz_set_si(out, static_cast<long>(value));
+        return;
+    }
+    const std::uint64_t magnitude = Magnitude(value);
+    mpz_import(out, 1, -1, sizeof magnitude, 0, 0, &magnitude);
+    if (value < 0) mpz_neg(out, out);
+}
+
+std::optional<std::int64_t> ToInt64(mpz_srcptr value) {
+    if (mpz_sgn(value) == 0) return 0;
+    if (mpz_sizeinbase(value, 2) > 64) return std::nullopt;
+    std::uint64_t magnitude = 0;
+    mpz_export(&magnitude, nullptr, -1, sizeof magnitude, 0, 0, value);
+    constexpr std::uint64_t kLargest = std::uint64_t{1} << 63;  // of a negative magnitude
+    if (mpz_sgn(value) > 0) {
+        if (magnitude >= kLargest) return std::nullopt;
+        return static_cast<std::int64_t>(magnitude);
+    }
+    if (magnitude > kLargest) return std::nullopt;
+    return static_cast<std::int64_t>(0 - magnitude);
+}
+
+std::string ToString(mpz_srcptr value, int base) {
+    std::string text(mpz_sizeinbase(value, base) + 2, '\0');
+    mpz_get_str(text.data(), base, value);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+void PowerOfThree(mpz_ptr out, std::size_t k) {
+    mpz_ui_pow_ui(out, 3, static_cast<unsigned long>(k));
+}
+
+}  // namespace morvane::v1::detail

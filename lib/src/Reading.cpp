@@ -1,0 +1,157 @@
+// Numbers read from text: Ternary::Parse (as --calc reads an operand), Ternary::FromDigits, and
+// the window's reading of an entry, within 64 bits (the engine's own) and at any size.
+
+#include "lib/src/Reading.h"
+
+#include <string>
+
+#include "engine/EntryNumber.h"
+#include "engine/Errors.h"
+#include "lib/src/Big.h"
+#include "lib/src/Digits.h"
+#include "lib/src/Mpz.h"
+#include "morvane/ternary.hpp"
+
+namespace morvane::v1 {
+
+namespace detail {
+
+namespace {
+
+// Digits of `base` (10 or 16) through GMP, after a check of their count against the cap.
+Ternary ThroughGmp(std::string_view significant, int base) {
+    // n decimal digits are at least 10^(n-1); n hexadecimal ones at least 16^(n-1).
+    const std::size_t most = base == 16 ? kMaxBits / 4 : 4'816'481;
+    if (significant.size() > most) ThrowTooLarge();
+    const std::string text(significant);  // GMP reads a C string
+    Mpz value;
+    mpz_set_str(value.get(), text.c_str(), base);
+    return TernaryAccess::From(value);
+}
+
+}  // namespace
+
+std::string_view WithoutLeadingZeros(std::string_view digits) {
+    const std::size_t first = digits.find_first_not_of('0');
+    return first == std::string_view::npos ? std::string_view() : digits.substr(first);
+}
+
+bool AllOf(std::string_view text, bool (*accept)(char)) {
+    for (const char c : text)
+        if (!accept(c)) return false;
+    return !text.empty();
+}
+
+Ternary DecimalValue(std::string_view digits) {
+    const std::string_view significant = WithoutLeadingZeros(digits);
+    if (significant.size() > 18) return ThroughGmp(significant, 10);
+    std::int64_t value = 0;
+    for (const char c : significant) value = value * 10 + (c - '0');
+    return value;
+}
+
+Ternary HexValue(std::string_view digits) {
+    const std::string_view significant = WithoutLeadingZeros(digits);
+    if (significant.size() > 15) return ThroughGmp(significant, 16);
+    std::int64_t value = 0;
+    for (const char c : significant) value = value * 16 + HexDigitValue(c);
+    return value;
+}
+
+Ternary TernaryValue(std::string_view digits, const DigitSet& set) {
+    if (const std::optional<std::int64_t> small = ReadSmallDigits(digits, set)) return *small;
+    std::string window;
+    window.reserve(digits.size());
+    for (const char c : digits) {
+        const char digit = WindowDigit(c, set);
+        if (digit == 0) throw Error(ErrorCode::InvalidDigit, NotTernaryText(digits));
+        if (digit != '0' || !window.empty()) window += digit;  // leading zeros go
+    }
+    if (window.size() <= kMostSmallReadDigits) return *ReadSmallDigits(window, kWindowSet);
+    // n significant digits are at least (3^(n-1) + 1) / 2.
+    if (static_cast<double>(window.size() - 2) * 1.5849625007211562 > static_cast<double>(kMaxBits))
+        ThrowTooLarge();
+    Mpz value;
+    BigValue(value.get(), window);
+    return TernaryAccess::From(value);
+}
+
+std::string NotANumberText(std::string_view text) {
+    return ReportText("'" + std::string(text) + "' is not a valid integer value");
+}
+
+std::string NotTernaryText(std::string_view text) {
+    return ReportText("'" + std::string(text) + "' is not a valid balanced-ternary number");
+}
+
+}  // namespace detail
+
+Ternary Ternary::Parse(std::string_view text, const DigitSet& set) {
+    detail::CheckSet(set);
+    std::string_view rest = text;
+    const bool negative = !rest.empty() && rest[0] == '-';
+    if (!rest.empty() && (rest[0] == '-' || rest[0] == '+')) rest.remove_prefix(1);
+    Ternary value;
+    bool valid = true;
+    if (rest.starts_with('$') || rest.starts_with("0x") || rest.starts_with("0X")) {
+        rest.remove_prefix(rest[0] == '$' ? 1 : 2);
+        valid = detail::AllOf(rest, detail::IsHexDigit);
+        if (valid) value = detail::HexValue(rest);
+    } else if (rest.starts_with("0t")) {
+        rest.remove_prefix(2);
+        for (const char c : rest) valid = valid && detail::WindowDigit(c, set) != 0;
+        valid = valid && !rest.empty();
+        if (valid) value = detail::TernaryValue(rest, set);
+    } else {
+        valid = detail::AllOf(rest, detail::IsDecimalDigit);
+        if (valid) value = detail::DecimalValue(rest);
+    }
+    if (!valid) throw Error(ErrorCode::NotANumber, detail::NotANumberText(text));
+    if (negative) value.Negate();
+    return value;
+}
+
+Ternary Ternary::FromDigits(std::string_view digits, const DigitSet& set) {
+    detail::CheckSet(set);
+    if (digits.empty()) throw Error(ErrorCode::InvalidDigit, detail::NotTernaryText(digits));
+    return detail::TernaryValue(digits, set);
+}
+
+bool WithinWindow(const Ternary& value) noexcept {
+    const std::optional<std::int64_t> small = value.ToInt64();
+    return small && *small >= -kLargestWindowMagnitude && *small <= kLargestWindowMagnitude;
+}
+
+std::int64_t ReadWindowEntry(std::string_view entry) {
+    try {
+        return ParseEntryNumber(entry);
+    } catch (const EConvertError& e) {
+        throw Error(ErrorCode::NotANumber, ReportText(e.Message()));
+    }
+}
+
+Ternary ReadEntry(std::string_view entry) {
+    const auto [first, negative, hex] = ReadEntryPrefix(entry);
+    const std::string_view digits = entry.substr(first);
+    if (!detail::AllOf(digits, hex ? detail::IsHexDigit : detail::IsDecimalDigit))
+        throw Error(ErrorCode::NotANumber, detail::NotANumberText(entry));
+    if (!hex) {
+        Ternary value = detail::DecimalValue(digits);
+        if (negative) value.Negate();
+        return value;
+    }
+    const std::string_view significant = detail::WithoutLeadingZeros(digits);
+    if (significant.size() <= 16) {
+        // A 64-bit pattern, as the window reads it; the sign negates it modulo 2^64.
+        std::uint64_t bits = 0;
+        for (const char c : significant)
+            bits = bits * 16 + static_cast<unsigned>(detail::HexDigitValue(c));
+        if (negative) bits = 0 - bits;
+        return static_cast<std::int64_t>(bits);
+    }
+    Ternary value = detail::HexValue(significant);
+    if (negative) value.Negate();
+    return value;
+}
+
+}  // namespace morvane::v1
