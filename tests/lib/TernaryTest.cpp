@@ -13,11 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace morvane {
-inline namespace v1 {
-void PrintTo(ErrorCode code, std::ostream* out) { *out << Name(code); }
-}  // namespace v1
-}  // namespace morvane
+#include "tests/lib/LibTestSupport.h"
 
 namespace {
 
@@ -26,6 +22,10 @@ using morvane::Error;
 using morvane::ErrorCode;
 using morvane::Ternary;
 using morvane::Trit;
+using morvane::test::EdgeValues;
+using morvane::test::PowerOfTen;
+using morvane::test::RandomValue;
+using morvane::test::Thrown;
 
 __extension__ using Int128 = __int128;
 
@@ -60,26 +60,6 @@ Int128 FloorDiv(Int128 a, Int128 b) {
     if (a % b != 0 && (a < 0) != (b < 0)) --q;
     return q;
 }
-
-// What `f` throws: its code and text; the test fails when it throws nothing.
-template <class F>
-std::pair<ErrorCode, std::string> Thrown(F f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return {e.Code(), e.Message()};
-    }
-    ADD_FAILURE() << "nothing thrown";
-    return {};
-}
-
-// A value of a random bit length and sign.
-std::int64_t RandomValue(std::mt19937_64& random) {
-    const auto v = static_cast<std::int64_t>(random() >> (random() % 64));
-    return random() % 2 ? v : ~v;
-}
-
-std::string PowerOfTen(int n) { return "1" + std::string(static_cast<std::size_t>(n), '0'); }
 
 TEST(Ternary, ParseReadsWhatCalcReads) {
     const DigitSet tenT{'1', '0', 'T'};
@@ -163,19 +143,6 @@ TEST(Ternary, FromDigitsReadsAnyLengthInEachSet) {
                   std::pair(ErrorCode::InvalidDigit,
                             "'" + digits + "' is not a valid balanced-ternary number."));
     }
-}
-
-// Values at the edges of the representations: around 64 bits, 3^40 and far beyond.
-std::vector<Ternary> EdgeValues() {
-    std::vector<Ternary> values = {0, 1, -1, 2, 13, 100, -100, kMax, kMin, kMax - 1, kMin + 1};
-    const Ternary twoTo63 = Ternary(std::uint64_t{1} << 63);
-    for (const Ternary& v : {twoTo63, Ternary(3).Pow(40), Ternary::Parse(PowerOfTen(1000))}) {
-        for (const Ternary& d : {Ternary(-1), Ternary(0), Ternary(1)}) {
-            values.push_back(v + d);
-            values.push_back(-(v + d));
-        }
-    }
-    return values;
 }
 
 TEST(Ternary, DigitsAndDecimalComeBackToTheValue) {

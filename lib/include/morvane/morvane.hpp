@@ -8,3 +8,4 @@
 #include "morvane/error.hpp"
 #include "morvane/ternary.hpp"
 #include "morvane/version.hpp"
+#include "morvane/working.hpp"
