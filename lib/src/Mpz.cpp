@@ -1,6 +1,7 @@
 #include "lib/src/Mpz.h"
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 namespace morvane::v1::detail {
@@ -35,6 +36,13 @@ std::optional<std::int64_t> ToInt64(mpz_srcptr value) {
     }
     if (magnitude > kLargest) return std::nullopt;
     return static_cast<std::int64_t>(0 - magnitude);
+}
+
+double Log2Magnitude(mpz_srcptr value) {
+    if (mpz_sgn(value) == 0) return 0;
+    long exp2 = 0;
+    const double mantissa = mpz_get_d_2exp(&exp2, value);
+    return static_cast<double>(exp2) + std::log2(std::fabs(mantissa));
 }
 
 std::string ToString(mpz_srcptr value, int base) {

@@ -42,6 +42,9 @@ inline std::size_t BitLength(mpz_srcptr value) {
     return mpz_sgn(value) == 0 ? 0 : mpz_sizeinbase(value, 2);
 }
 
+// log2 |value|, or 0 for 0.
+double Log2Magnitude(mpz_srcptr value);
+
 // The digits in `base` (2 to 36), with a '-' for a negative value.
 std::string ToString(mpz_srcptr value, int base);
 

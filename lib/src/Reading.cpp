@@ -23,13 +23,17 @@ Ternary ThroughGmp(std::string_view significant, int base) {
     // n decimal digits are at least 10^(n-1); n hexadecimal ones at least 16^(n-1).
     const std::size_t most = base == 16 ? kMaxBits / 4 : 4'816'481;
     if (significant.size() > most) ThrowTooLarge();
-    const std::string text(significant);  // GMP reads a C string
     Mpz value;
-    mpz_set_str(value.get(), text.c_str(), base);
+    ReadDigits(value.get(), significant, base);
     return TernaryAccess::From(value);
 }
 
 }  // namespace
+
+void ReadDigits(mpz_ptr out, std::string_view digits, int base) {
+    const std::string text(digits);  // GMP reads a C string
+    mpz_set_str(out, text.c_str(), base);
+}
 
 std::string_view WithoutLeadingZeros(std::string_view digits) {
     const std::size_t first = digits.find_first_not_of('0');

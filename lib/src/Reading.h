@@ -2,6 +2,8 @@
 
 // The readers of numbers that Parse, FromDigits, ReadEntry and the calculator share.
 
+#include <gmp.h>
+
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,9 @@ inline int HexDigitValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' 
 std::string_view WithoutLeadingZeros(std::string_view digits);
 // Whether `text` is not empty and `accept` takes each of its characters.
 bool AllOf(std::string_view text, bool (*accept)(char));
+
+// Sets `out` to the value of digits of `base` (10 or 16), with no cap.
+void ReadDigits(mpz_ptr out, std::string_view digits, int base);
 
 // The value of decimal digits, of hexadecimal digits (a magnitude) and of balanced-ternary
 // digits of `set`; each throws ErrorCode::Limit for a value past the cap, and the last

@@ -49,14 +49,6 @@ Ternary ThroughGmp(const Ternary& a, const Ternary& b, Operation operation) {
     return TernaryAccess::From(result);
 }
 
-// log2 |value|, or 0 for 0.
-double Log2Magnitude(mpz_srcptr value) {
-    if (mpz_sgn(value) == 0) return 0;
-    long exp2 = 0;
-    const double mantissa = mpz_get_d_2exp(&exp2, value);
-    return static_cast<double>(exp2) + std::log2(std::fabs(mantissa));
-}
-
 // Refuses, before the work, a result of about `log2` bits that certainly passes the cap.
 void CheckEstimate(double log2) {
     if (log2 > static_cast<double>(kMaxBits) + 1) detail::ThrowTooLarge();
@@ -177,7 +169,7 @@ Ternary Ternary::Pow(std::uint64_t exponent) const {
         return small_ < 0 && exponent % 2 == 1 ? -1 : 1;
     }
     const MpzView base(*this);
-    CheckEstimate(Log2Magnitude(base.get()) * static_cast<double>(exponent));
+    CheckEstimate(detail::Log2Magnitude(base.get()) * static_cast<double>(exponent));
     Mpz result;
     mpz_pow_ui(result.get(), base.get(), static_cast<unsigned long>(exponent));
     return TernaryAccess::From(result);

@@ -9,6 +9,7 @@
 //   arith A B         A + B, A - B, A * B, A / B, A % B and A <=> B (-1, 0, 1)
 //   shift A K         A << K and A >> K
 //   pow A E           A.Pow(E)
+//   calc TEXT         Calculate(TEXT): its value
 
 #include <algorithm>
 #include <cstdint>
@@ -41,6 +42,7 @@ std::string Answer(const std::string& line) {
     }
     if (name == "digits") return Ternary::FromDigits(text).Decimal();
     if (name == "entry") return morvane::ReadEntry(text).Decimal();
+    if (name == "calc") return morvane::Calculate(text).value.Decimal();
     const Ternary a = Ternary::Parse(request.at(1));
     if (name == "arith") {
         const Ternary b = Ternary::Parse(request.at(2));

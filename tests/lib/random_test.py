@@ -1,6 +1,7 @@
 """The library against Python's own integers on 100,000 random requests (tests/lib/Oracle.cpp):
 reading decimal, hexadecimal and balanced-ternary text, digits both ways, the window's reading
-at any size, arithmetic, shifts and powers, at sizes from one digit to a few thousand.
+at any size, arithmetic, shifts, powers and calculations, at sizes from one digit to a few
+thousand.
 Usage: random_test.py ORACLE [COUNT]"""
 
 import random
@@ -95,9 +96,30 @@ def window_entry():
     return (-n if negative else n), text
 
 
+def expression(depth=0):
+    """A random expression in the calculator's syntax, and the same in Python's."""
+    roll = rng.random()
+    if depth > 4 or roll < 0.3:
+        n = rng.randint(0, 10 ** rng.randint(1, 30))
+        form = rng.choice(["decimal", "hex", "ternary"])
+        text = str(n) if form == "decimal" else f"${n:X}" if form == "hex" else "0t" + balanced(n)
+        return text, str(n)
+    if roll < 0.4:
+        text, python = expression(depth + 1)
+        return f"-({text})", f"-({python})"
+    if roll < 0.5:
+        text, python = expression(depth + 1)
+        e = rng.randint(0, 4)
+        return f"({text}) ^ {e}", f"({python}) ** {e}"
+    op = rng.choice("+-*/%")
+    (a, x), (b, y) = expression(depth + 1), expression(depth + 1)
+    return f"({a}) {op} ({b})", f"({x}) {'//' if op == '/' else op} ({y})"
+
+
 requests, expected = [], []
 for _ in range(COUNT):
-    kind = rng.choices(["parse", "digits", "entry", "arith", "shift", "pow"], [25, 20, 10, 30, 10, 5])[0]
+    kind = rng.choices(["parse", "digits", "entry", "arith", "shift", "pow", "calc"],
+                       [25, 20, 10, 25, 8, 4, 8])[0]
     if kind == "parse":
         n, text = number()
         if rng.random() < 0.05:
@@ -133,6 +155,14 @@ for _ in range(COUNT):
         dropped = value(digits[:-k]) if k and len(digits) > k else (a if k == 0 else 0)
         requests.append(f"shift {x} {k}")
         expected.append(f"{a * 3**k} {dropped}")
+    elif kind == "calc":
+        text, python = expression()
+        try:
+            want = str(eval(python))
+        except ZeroDivisionError:
+            want = "error DivisionByZero"
+        requests.append(f"calc {text}")
+        expected.append(want)
     else:
         a = rng.randint(-1000, 1000)
         e = rng.randint(0, 200)

@@ -5,6 +5,7 @@
 /// of a calculation as data, fixed-width words, ternary logic, and the window's own SOLVE.
 /// Everything is in namespace morvane (inline namespace v1). See docs/library.md.
 
+#include "morvane/calculate.hpp"
 #include "morvane/error.hpp"
 #include "morvane/ternary.hpp"
 #include "morvane/version.hpp"
