@@ -146,7 +146,7 @@ std::string SignificantDigits(const std::string& result, const DigitSet& set) {
 Conversion Convert(std::string entry, const DigitSet& set) {
     MemoryForm form(entry);
     Conversion c{std::move(entry), {}, {}, {}, {}, {}};
-    SolveReport report = RunSolveCommand(c.entry);
+    SolveReport report = RunSolveCommand();
     if (report.failed()) {
         c.error = std::move(report.error);
         c.errorQuotesEntry = report.refusal == SolveReport::Refusal::NotANumber;

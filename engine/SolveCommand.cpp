@@ -1,13 +1,14 @@
 #include "engine/SolveCommand.h"
 
 #include "engine/Errors.h"
+#include "engine/MainFormView.h"
 #include "engine/morvaneunit.h"
 
 namespace morvane {
 
-SolveReport RunSolveCommand(std::string_view entry) {
+SolveReport RunSolveCommand() {
     SolveReport report;
-    if (entry.empty()) {
+    if (Form1->EntryText().empty()) {
         report.skipped = true;
         return report;
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace morvane {
 
@@ -14,9 +13,9 @@ struct SolveReport {
     bool failed() const { return refusal != Refusal::None; }
 };
 
-// The SOLVE command of the windows held in memory (the command-line tool's and the page's) on
-// `entry`, which Form1 holds: nothing for an empty entry, otherwise Solve, with what it raised
-// as the error report would show it. The window's SolveButtonClick works on its own widgets.
-SolveReport RunSolveCommand(std::string_view entry);
+// The SOLVE command of the windows held in memory (the library's and the page's) on the entry
+// that Form1 holds: nothing for an empty entry, otherwise Solve, with what it raised as the
+// error report would show it. The window's SolveButtonClick works on its own widgets.
+SolveReport RunSolveCommand();
 
 }  // namespace morvane

@@ -132,7 +132,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const PageRecord* MorvaneSolve(const char* entry
     static morvane::SolveReport report;
     form.Clear(std::string_view(entry, length));
     morvane::Form1 = &form;  // the page's window; none other is left to restore
-    report = morvane::RunSolveCommand(form.entry);
+    report = morvane::RunSolveCommand();
 
     PageText& text = form.working;
     std::uint32_t units = Utf16Length(text.View());

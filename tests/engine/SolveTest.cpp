@@ -217,7 +217,7 @@ TEST(Solve, TheCommandReportsEachOutcome) {
     };
     for (const auto& c : cases) {
         MemoryForm form(c.entry);
-        const SolveReport report = RunSolveCommand(c.entry);
+        const SolveReport report = RunSolveCommand();
         EXPECT_EQ(report.skipped, c.entry.empty()) << c.entry;
         EXPECT_EQ(report.refusal, c.refusal) << c.entry;
         EXPECT_EQ(report.failed(), c.refusal != Refusal::None) << c.entry;
