@@ -12,15 +12,19 @@
 #include "lib/src/Mpz.h"
 #include "morvane/ternary.hpp"
 
-namespace morvane::v1 {
+namespace morvane {
+inline namespace v1 {
 
 struct Ternary::Big {
     detail::Mpz value;
 };
 
-}  // namespace morvane::v1
+}  // namespace v1
+}  // namespace morvane
 
-namespace morvane::v1::detail {
+namespace morvane {
+inline namespace v1 {
+namespace detail {
 
 struct TernaryAccess {
     static bool IsBig(const Ternary& t) { return t.big_ != nullptr; }
@@ -57,4 +61,6 @@ inline void CheckBits(std::size_t bits) {
     if (bits > kMaxBits) ThrowTooLarge();
 }
 
-}  // namespace morvane::v1::detail
+}  // namespace detail
+}  // namespace v1
+}  // namespace morvane

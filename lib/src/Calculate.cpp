@@ -18,7 +18,8 @@
 #include "lib/src/Mpz.h"
 #include "lib/src/Reading.h"
 
-namespace morvane::v1 {
+namespace morvane {
+inline namespace v1 {
 
 namespace {
 
@@ -429,4 +430,5 @@ Calculation Calculate(std::string_view expression, const DigitSet& set) {
     return calculation;
 }
 
-}  // namespace morvane::v1
+}  // namespace v1
+}  // namespace morvane

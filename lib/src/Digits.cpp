@@ -5,7 +5,9 @@
 
 #include "lib/src/Mpz.h"
 
-namespace morvane::v1::detail {
+namespace morvane {
+inline namespace v1 {
+namespace detail {
 
 namespace {
 
@@ -202,9 +204,12 @@ void BigValue(mpz_ptr out, std::string_view windowDigits) {
     mpz_sub(out, out, offset.get());
 }
 
-}  // namespace morvane::v1::detail
+}  // namespace detail
+}  // namespace v1
+}  // namespace morvane
 
-namespace morvane::v1 {
+namespace morvane {
+inline namespace v1 {
 
 std::optional<DigitSet> FindDigitSet(std::string_view name) noexcept {
     for (const DigitSet& set : kDigitSets)
@@ -228,4 +233,5 @@ bool IsValid(const DigitSet& set) noexcept {
     return true;
 }
 
-}  // namespace morvane::v1
+}  // namespace v1
+}  // namespace morvane

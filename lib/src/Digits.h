@@ -13,7 +13,9 @@
 
 #include "morvane/ternary.hpp"
 
-namespace morvane::v1::detail {
+namespace morvane {
+inline namespace v1 {
+namespace detail {
 
 // The window's set, in which the library's own digit strings are spelled.
 inline constexpr DigitSet kWindowSet{};
@@ -44,4 +46,6 @@ char WindowDigit(char c, const DigitSet& set);
 // Sets `out` to the value of digits of the window's set, of any length.
 void BigValue(mpz_ptr out, std::string_view windowDigits);
 
-}  // namespace morvane::v1::detail
+}  // namespace detail
+}  // namespace v1
+}  // namespace morvane

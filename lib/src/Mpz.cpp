@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-namespace morvane::v1::detail {
+namespace morvane {
+inline namespace v1 {
+namespace detail {
 
 namespace {
 
@@ -56,4 +58,6 @@ void PowerOfThree(mpz_ptr out, std::size_t k) {
     mpz_ui_pow_ui(out, 3, static_cast<unsigned long>(k));
 }
 
-}  // namespace morvane::v1::detail
+}  // namespace detail
+}  // namespace v1
+}  // namespace morvane

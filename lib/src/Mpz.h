@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "morvane/error.hpp"  // which opens the inline namespace v1
-
-namespace morvane::v1::detail {
+namespace morvane {
+inline namespace v1 {
+namespace detail {
 
 // Sets `out` to `value`.
 void SetInt64(mpz_ptr out, std::int64_t value);
@@ -51,4 +51,6 @@ std::string ToString(mpz_srcptr value, int base);
 // 3^k.
 void PowerOfThree(mpz_ptr out, std::size_t k);
 
-}  // namespace morvane::v1::detail
+}  // namespace detail
+}  // namespace v1
+}  // namespace morvane

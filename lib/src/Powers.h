@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace morvane::v1::detail {
+namespace morvane {
+inline namespace v1 {
+namespace detail {
 
 inline constexpr auto kSmallPowers = [] {
     std::array<std::uint64_t, 41> p{1};
@@ -41,4 +43,6 @@ constexpr std::string_view SmallPowerText(std::size_t k) {
     return {kSmallPowerTexts[k].digits.data(), kSmallPowerTexts[k].size};
 }
 
-}  // namespace morvane::v1::detail
+}  // namespace detail
+}  // namespace v1
+}  // namespace morvane

@@ -12,7 +12,8 @@
 #include "lib/src/Mpz.h"
 #include "morvane/ternary.hpp"
 
-namespace morvane::v1 {
+namespace morvane {
+inline namespace v1 {
 
 namespace detail {
 
@@ -158,4 +159,5 @@ Ternary ReadEntry(std::string_view entry) {
     return value;
 }
 
-}  // namespace morvane::v1
+}  // namespace v1
+}  // namespace morvane

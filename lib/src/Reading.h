@@ -9,7 +9,9 @@
 
 #include "morvane/ternary.hpp"
 
-namespace morvane::v1::detail {
+namespace morvane {
+inline namespace v1 {
+namespace detail {
 
 inline bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsHexDigit(char c) {
@@ -36,4 +38,6 @@ std::string NotANumberText(std::string_view text);
 // "'+x' is not a valid balanced-ternary number.", as morvane-solve --from-ternary says it.
 std::string NotTernaryText(std::string_view text);
 
-}  // namespace morvane::v1::detail
+}  // namespace detail
+}  // namespace v1
+}  // namespace morvane

@@ -8,7 +8,8 @@
 #include "lib/src/Digits.h"
 #include "lib/src/Mpz.h"
 
-namespace morvane::v1 {
+namespace morvane {
+inline namespace v1 {
 
 namespace detail {
 
@@ -290,4 +291,5 @@ std::size_t Ternary::Hash() const noexcept {
 
 std::ostream& operator<<(std::ostream& out, const Ternary& value) { return out << value.Decimal(); }
 
-}  // namespace morvane::v1
+}  // namespace v1
+}  // namespace morvane

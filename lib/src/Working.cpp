@@ -8,7 +8,8 @@
 #include "lib/src/Mpz.h"
 #include "lib/src/Powers.h"
 
-namespace morvane::v1 {
+namespace morvane {
+inline namespace v1 {
 
 namespace {
 
@@ -157,4 +158,5 @@ std::size_t WorkingRows::WorkingWidth() {
     return width;
 }
 
-}  // namespace morvane::v1
+}  // namespace v1
+}  // namespace morvane

@@ -7,6 +7,7 @@
 
 #include "morvane/calculate.hpp"
 #include "morvane/error.hpp"
+#include "morvane/solve.hpp"
 #include "morvane/ternary.hpp"
 #include "morvane/version.hpp"
 #include "morvane/working.hpp"
