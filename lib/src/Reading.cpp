@@ -72,6 +72,7 @@ Ternary TernaryValue(std::string_view digits, const DigitSet& set) {
         if (digit == 0) throw Error(ErrorCode::InvalidDigit, NotTernaryText(digits));
         if (digit != '0' || !window.empty()) window += digit;  // leading zeros go
     }
+    if (window.empty()) return 0;
     if (window.size() <= kMostSmallReadDigits) return *ReadSmallDigits(window, kWindowSet);
     // n significant digits are at least (3^(n-1) + 1) / 2.
     if (static_cast<double>(window.size() - 2) * 1.5849625007211562 > static_cast<double>(kMaxBits))

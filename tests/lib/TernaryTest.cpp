@@ -122,6 +122,7 @@ TEST(Ternary, FromDigitsReadsAnyLengthInEachSet) {
         {std::string(40, '-'), {}, "-6078832729528464400"},
         {std::string(41, '+'), {}, "18236498188585393201"},
         {std::string(60, '0') + "+-", {}, "2"},
+        {std::string(60, '0'), {}, "0"},
         {"11T01", tenT, "100"},
         {"11t01", tenT, "100"},
         {"11z01", tenZ, "100"},
