@@ -7,7 +7,9 @@
 
 #include "morvane/calculate.hpp"
 #include "morvane/error.hpp"
+#include "morvane/logic.hpp"
 #include "morvane/solve.hpp"
 #include "morvane/ternary.hpp"
 #include "morvane/version.hpp"
+#include "morvane/word.hpp"
 #include "morvane/working.hpp"
