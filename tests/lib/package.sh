@@ -26,7 +26,7 @@ grep -qxE 'lib(/[^/]+)?/libmorvane\.so\.1 -> libmorvane\.so\.1\.[0-9.]+' <<<"$ru
 
 development=$(listing "$work/development")
 for file in 'lib(/[^/]+)?/libmorvane\.so -> libmorvane\.so\.1' 'include/morvane/morvane\.hpp' \
-            'include/morvane/version\.hpp' 'include/morvane/export\.h' \
+            'include/morvane/version\.hpp' 'include/morvane/export\.h' 'include/morvane/morvane\.h' \
             'lib(/[^/]+)?/cmake/morvane/morvaneConfig\.cmake' \
             'lib(/[^/]+)?/cmake/morvane/morvaneConfigVersion\.cmake' \
             'lib(/[^/]+)?/cmake/morvane/morvaneTargets\.cmake' \
