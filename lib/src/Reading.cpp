@@ -82,12 +82,27 @@ Ternary TernaryValue(std::string_view digits, const DigitSet& set) {
     return TernaryAccess::From(value);
 }
 
+namespace {
+
+// `text` in quotes, then `rest`, as the window's messages have it.
+std::string Quoted(std::string_view text, std::string_view rest) {
+    std::string message;
+    message.reserve(text.size() + rest.size() + 3);
+    message += '\'';
+    message += text;
+    message += '\'';
+    message += rest;
+    return ReportText(std::move(message));
+}
+
+}  // namespace
+
 std::string NotANumberText(std::string_view text) {
-    return ReportText("'" + std::string(text) + "' is not a valid integer value");
+    return Quoted(text, " is not a valid integer value");
 }
 
 std::string NotTernaryText(std::string_view text) {
-    return ReportText("'" + std::string(text) + "' is not a valid balanced-ternary number");
+    return Quoted(text, " is not a valid balanced-ternary number");
 }
 
 }  // namespace detail
