@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <ostream>
 
 #include "lib/src/Big.h"
 #include "lib/src/Digits.h"
@@ -288,8 +287,6 @@ std::size_t Ternary::Hash() const noexcept {
             static_cast<std::size_t>(mpz_getlimbn(v, i)) + 0x9e3779b9 + (hash << 6) + (hash >> 2);
     return hash;
 }
-
-std::ostream& operator<<(std::ostream& out, const Ternary& value) { return out << value.Decimal(); }
 
 }  // namespace v1
 }  // namespace morvane
