@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "lib/src/Big.h"
+#include "lib/src/Digits.h"
 #include "lib/src/Mpz.h"
 #include "lib/src/Powers.h"
 
@@ -55,6 +56,13 @@ std::string_view Prefix(Trit sign, bool powers) {
 }  // namespace
 
 Terms::Terms(const Ternary& value) : digits_(value.Digits()) {}
+
+std::string Terms::Digits(const DigitSet& set) const {
+    detail::CheckSet(set);
+    std::string digits = digits_;
+    detail::Respell(digits.data(), digits.data() + digits.size(), set);
+    return digits;
+}
 
 std::vector<Term> Working(const Ternary& value) {
     const Terms terms(value);

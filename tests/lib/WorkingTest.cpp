@@ -37,6 +37,8 @@ TEST(Working, TermsInTheWindowsOrder) {
     EXPECT_EQ(morvane::Working(-7),
               (std::vector<Term>{{Trit::Minus, 2}, {Trit::Plus, 1}, {Trit::Minus, 0}}));
     EXPECT_EQ(morvane::Working(27), (std::vector<Term>{{Trit::Plus, 3}}));
+    EXPECT_EQ(morvane::Terms(100).Digits(), "++-0+");
+    EXPECT_EQ(morvane::Terms(100).Digits({'1', '0', 'T'}), "11T01");
     EXPECT_TRUE(morvane::Working(0).empty());
 }
 

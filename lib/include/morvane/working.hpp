@@ -73,6 +73,8 @@ public:
 
     /// The value's digits in the window's set ('+', '0', '-'), as Ternary::Digits() gives them.
     const std::string& Digits() const noexcept { return digits_; }
+    /// The same digits in `set`.
+    std::string Digits(const DigitSet& set) const;
     /// Whether the value is zero, which has no terms.
     bool Zero() const noexcept { return digits_ == "0"; }
 
