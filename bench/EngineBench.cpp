@@ -57,11 +57,12 @@ BENCHMARK_CAPTURE(Solve, refused 9223372036854775807, "9223372036854775807", tru
 
 // A conversion and its record as morvane-solve --json writes it.
 void Record(benchmark::State& state, const char* entry) {
-    std::string record;
+    morvane::cli::Sink out(-1);  // never written: the buffer is emptied before it fills
+    morvane::cli::RecordWriter writer(out, morvane::cli::Format::Json, false);
     for (auto _ : state) {
-        record.clear();
-        morvane::cli::AppendJson(record, morvane::cli::Convert(entry));
-        benchmark::DoNotOptimize(record.data());
+        out.Buffer().clear();
+        writer.Write(morvane::cli::Convert(entry));
+        benchmark::DoNotOptimize(out.Buffer().data());
     }
 }
 BENCHMARK_CAPTURE(Record, 8338590849833284, "8338590849833284")->Unit(benchmark::kMicrosecond);

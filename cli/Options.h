@@ -2,13 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <morvane/morvane.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "cli/Conversion.h"
 #include "cli/Output.h"
-#include "engine/morvaneunit.h"
 
 namespace morvane::cli {
 
@@ -60,7 +59,7 @@ constexpr bool HoldsNumber(std::string_view text, std::uint64_t n) {
     return text.find(std::string_view(digits + first, sizeof digits - first)) !=
            std::string_view::npos;
 }
-static_assert(HoldsNumber(kUsage, kLargestMagnitude), "the usage states the engine's limit");
+static_assert(HoldsNumber(kUsage, kLargestWindowMagnitude), "the usage states the window's limit");
 
 constexpr bool NamesEveryDigitSet(std::string_view text) {
     for (const DigitSet& set : kDigitSets) {

@@ -10,20 +10,10 @@
 #include <cstring>
 
 #include "cli/Text.h"
-#include "engine/morvaneunit.h"
 
 namespace morvane::cli {
 
 namespace {
-
-void AppendJsonList(std::string& out, const std::vector<std::string>& lines) {
-    out += '[';
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i) out += ", ";
-        AppendJsonString(out, lines[i]);
-    }
-    out += ']';
-}
 
 void AppendJsonOrNull(std::string& out, const std::optional<std::string>& text) {
     if (text)
@@ -57,211 +47,160 @@ private:
     std::size_t width_ = 0;
 };
 
-// The decimal text of each power of three a term can show, worked out once.
-struct PowerText {
-    std::array<char, 20> digits{};
-    std::size_t size = 0;
-    std::string_view View() const { return {digits.data(), size}; }
-};
-
-constexpr PowerText DecimalText(std::uint64_t value) {
-    PowerText text;
-    std::array<char, 20> reversed{};
-    do {
-        reversed[text.size++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    for (std::size_t i = 0; i < text.size; ++i) text.digits[i] = reversed[text.size - 1 - i];
-    return text;
-}
-
-constexpr auto kPowers = [] {
-    std::array<PowerText, kDigitCount> powers{};
-    std::uint64_t power = 1;
-    for (std::size_t k = 0; k < powers.size(); ++k, power *= 3) powers[k] = DecimalText(power);
-    return powers;
-}();
-
-constexpr auto kExponents = [] {
-    std::array<PowerText, kDigitCount> exponents{};
-    for (std::size_t k = 0; k < exponents.size(); ++k) exponents[k] = DecimalText(k);
-    return exponents;
-}();
-
-// "00" to "99", for writing a number two digits at a time.
-constexpr auto kDigitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (std::size_t i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-
-// `value` in decimal, then `end` unless it is 0.
-void AppendDecimal(std::string& out, std::int64_t value, char end = 0) {
-    std::array<char, 24> text;
-    char* const last = text.data() + text.size() - 1;
-    *last = end;
-    char* first = last;
-    std::uint64_t m =
-        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    for (; m >= 100; m /= 100) {
-        first -= 2;
-        std::memcpy(first, kDigitPairs.data() + 2 * (m % 100), 2);
-    }
-    if (m >= 10) {
-        first -= 2;
-        std::memcpy(first, kDigitPairs.data() + 2 * m, 2);
-    } else {
-        *--first = static_cast<char>('0' + m);
-    }
-    if (value < 0) *--first = '-';
-    out.append(first, static_cast<std::size_t>(last - first) + (end != 0));
-}
-
-void AppendWindowDigitsSpelled(std::string& out, std::string_view digits, const DigitSet& set) {
-    const std::size_t first = digits.find_first_not_of('0');
-    if (first == std::string_view::npos) {
-        out += set.zero;
-        return;
-    }
-    for (const char d : digits.substr(first))
-        out += d == '+' ? set.plus : d == '-' ? set.minus : set.zero;
-}
-
 }  // namespace
 
-void AppendHumanFromTernary(std::string& out, std::string_view entry, const TernaryNumber& number,
-                            bool& first) {
-    if (!first) out += '\n';
-    first = false;
-    const std::string_view digits = number.Digits();
-    const std::size_t highest = digits.find_first_not_of('0');
-    const std::size_t header = entry.size() + kHeaderEnd.size();
-    // The widest line of the left column: the header, or the term of the highest power.
-    std::size_t width = std::max(header, kZeroWorkingLine.size());
-    if (highest != std::string_view::npos)
-        width = std::max(width, kPlusTerm.size() + kPowers[digits.size() - 1 - highest].size);
-    const auto pad = [&](std::size_t used) { out.append(width - used + 4, ' '); };
-    out += entry;
-    out += kHeaderEnd;
-    pad(header);
-    out += entry;
-    out += kHeaderEnd;
-    out += '\n';
-    for (std::size_t i = highest; i < digits.size(); ++i) {
-        if (digits[i] == '0') continue;
-        const bool plus = digits[i] == '+';
-        const std::size_t k = digits.size() - 1 - i;
-        out += plus ? kPlusTerm : kMinusTerm;
-        out += kPowers[k].View();
-        pad(kPlusTerm.size() + kPowers[k].size);
-        out += plus ? kPlusPower : kMinusPower;
-        out += kExponents[k].View();
-        out += '\n';
-    }
-    if (highest == std::string_view::npos) {
-        out += kZeroWorkingLine;
-        pad(kZeroWorkingLine.size());
-        out += kZeroPowersLine;
-        out += '\n';
-    }
-    out += "Result: ";
-    AppendDecimal(out, number.value);
-    out += '\n';
+bool RecordWriter::WriteLine(std::optional<std::string_view> line) {
+    std::string& buffer = out_.Buffer();
+    if (line) buffer += *line;
+    buffer += '\n';
+    return out_.FlushIfFull();
 }
 
-void AppendJsonFromTernary(std::string& out, std::string_view entry, const TernaryNumber& number,
-                           const DigitSet& set) {
-    const std::string_view digits = number.Digits();
-    const std::size_t highest = digits.find_first_not_of('0');
-    const auto list = [&](bool exponents) {
-        out += '[';
-        AppendJsonString(out, entry);
-        out.insert(out.size() - 1, kHeaderEnd);
-        for (std::size_t i = highest; i < digits.size(); ++i) {
-            if (digits[i] == '0') continue;
-            const bool plus = digits[i] == '+';
-            const std::size_t k = digits.size() - 1 - i;
-            out += ", \"";
-            if (exponents) {
-                out += plus ? kPlusPower : kMinusPower;
-                out += kExponents[k].View();
-            } else {
-                out += plus ? kPlusTerm : kMinusTerm;
-                out += kPowers[k].View();
-            }
-            out += '"';
-        }
-        if (highest == std::string_view::npos) {
-            out += ", \"";
-            out += exponents ? kZeroPowersLine : kZeroWorkingLine;
-            out += '"';
-        }
-        out += ']';
-    };
-    out += "{\"entry\": ";
-    AppendJsonString(out, entry);
-    out += ", \"working\": ";
-    list(false);
-    out += ", \"powers\": ";
-    list(true);
-    out += ", \"result\": \"";
-    AppendDecimal(out, number.value);
-    out += "\", \"digits\": \"";
-    AppendWindowDigitsSpelled(out, digits, set);
-    out += "\", \"error\": null}\n";
+bool RecordWriter::Write(const Conversion& c) {
+    switch (format_) {
+        case Format::Json:
+            return WriteJson(c);
+        case Format::Digits:
+            // The other way round the converted value is the decimal one.
+            return WriteLine(fromTernary_ ? c.result : c.digits);
+        case Format::Human:
+            return WriteHuman(c);
+    }
+    return true;
 }
 
-void AppendDecimalLine(std::string& out, std::int64_t value) { AppendDecimal(out, value, '\n'); }
-
-void AppendHuman(std::string& out, const Conversion& c, bool& first) {
+bool RecordWriter::WriteHuman(const Conversion& c) {
     // An entry refused before any line was written has nothing to show here.
-    if (c.working.empty() && c.powers.empty() && !c.result) return;
-    if (!first) out += '\n';
-    first = false;
-    const LeftColumn left(c.working);
-    const std::size_t rows = std::max(left.size(), c.powers.size());
-    for (std::size_t i = 0; i < rows; ++i) {
-        const std::size_t start = out.size();
-        const std::size_t used = i < left.size() ? left.Line(i).size() : 0;
-        if (i < left.size()) out += left.Line(i);
-        out.append(left.width() - used + 4, ' ');
-        if (i < c.powers.size()) AppendPrintable(out, c.powers[i]);
-        const std::size_t end = out.find_last_not_of(' ');
-        out.resize(end == std::string::npos || end < start ? start : end + 1);
-        out += '\n';
+    if (!c.HasLines() && !c.result) return true;
+    std::string& buffer = out_.Buffer();
+    if (!first_) buffer += '\n';
+    first_ = false;
+    // One row: the working line, padded to the column's width, then the powers line.
+    const auto row = [&](std::string_view working, std::size_t width, std::string_view powers) {
+        const std::size_t start = buffer.size();
+        buffer += working;
+        buffer.append(width - working.size() + 4, ' ');
+        AppendPrintable(buffer, powers);
+        const std::size_t end = buffer.find_last_not_of(' ');
+        buffer.resize(end == std::string::npos || end < start ? start : end + 1);
+        buffer += '\n';
+        return out_.FlushIfFull();
+    };
+    if (c.terms) {
+        WorkingRows rows(c.header, *c.terms);
+        std::string header;
+        AppendPrintable(header, c.header);
+        const std::size_t width = std::max(rows.WorkingWidth(), header.size() + kHeaderTail.size());
+        std::string working, powers;
+        if (rows.Next(working, powers) && !row(header + std::string(kHeaderTail), width, powers))
+            return false;
+        while (rows.Next(working, powers))
+            if (!row(working, width, powers)) return false;
+    } else {
+        const LeftColumn left(c.working);
+        for (std::size_t i = 0; i < std::max(left.size(), c.powers.size()); ++i)
+            if (!row(i < left.size() ? std::string_view(left.Line(i)) : std::string_view(),
+                     left.width(),
+                     i < c.powers.size() ? std::string_view(c.powers[i]) : std::string_view()))
+                return false;
     }
     if (c.result) {
-        out += "Result: ";
-        out += *c.result;
-        out += '\n';
+        buffer += "Result: ";
+        buffer += *c.result;
+        buffer += '\n';
     }
+    return out_.FlushIfFull();
 }
 
-void AppendJson(std::string& out, const Conversion& c) {
-    out += "{\"entry\": ";
-    if (c.entryWithheld)
-        out += "null";
-    else
-        AppendJsonString(out, c.entry);
-    out += ", \"working\": ";
-    AppendJsonList(out, c.working);
-    out += ", \"powers\": ";
-    AppendJsonList(out, c.powers);
-    out += ", \"result\": ";
-    AppendJsonOrNull(out, c.result);
-    out += ", \"digits\": ";
-    AppendJsonOrNull(out, c.digits);
-    out += ", \"error\": ";
-    AppendJsonOrNull(out, c.error);
-    out += "}\n";
+bool RecordWriter::WriteJson(const Conversion& c) {
+    std::string& buffer = out_.Buffer();
+    if (!recordOpen_) {
+        buffer += "{\"entry\": ";
+        if (c.entryWithheld)
+            buffer += "null";
+        else
+            AppendJsonString(buffer, c.entry);
+        buffer += ", ";
+    }
+    recordOpen_ = false;
+    for (const bool powers : {false, true}) {
+        buffer += powers ? "\"powers\": [" : "\"working\": [";
+        bool firstLine = true;
+        const auto line = [&](std::string_view text) {
+            if (!firstLine) buffer += ", ";
+            firstLine = false;
+            AppendJsonString(buffer, text);
+            return out_.FlushIfFull();
+        };
+        if (c.terms) {
+            // The powers column needs no decimal powers, the costly part of the working.
+            WorkingRows rows(c.header, *c.terms, !powers);
+            for (std::string working, power; rows.Next(working, power);)
+                if (!line(powers ? power : working)) return false;
+        } else {
+            for (const std::string& text : powers ? c.powers : c.working)
+                if (!line(text)) return false;
+        }
+        buffer += "], ";
+    }
+    buffer += "\"result\": ";
+    AppendJsonOrNull(buffer, c.result);
+    buffer += ", \"digits\": ";
+    AppendJsonOrNull(buffer, c.digits);
+    buffer += ", \"error\": ";
+    AppendJsonOrNull(buffer, c.error);
+    buffer += "}\n";
+    return out_.FlushIfFull();
 }
 
-void AppendLine(std::string& out, const std::optional<std::string>& line) {
-    if (line) out += *line;
-    out += '\n';
+void RecordWriter::BeginCalculation(std::string_view entry) {
+    anySteps_ = false;
+    if (format_ != Format::Json) return;
+    std::string& buffer = out_.Buffer();
+    buffer += "{\"entry\": ";
+    AppendJsonString(buffer, entry);
+    buffer += ", \"operations\": [";
+}
+
+bool RecordWriter::WriteStep(const Step& step, const DigitSet& set) {
+    std::string& buffer = out_.Buffer();
+    const std::string_view symbol = Symbol(step.operation);
+    const bool binary = step.operands.size() == 2;
+    const Ternary& right = step.operands.back();
+    const auto append = [&buffer](const auto&... parts) { (buffer.append(parts), ...); };
+    if (format_ == Format::Json) {
+        if (anySteps_) buffer += ", ";
+        append("{\"operator\": \"", symbol, "\", \"operands\": [");
+        if (binary) append("\"", step.operands[0].Decimal(), "\", ");
+        append("\"", right.Decimal(), "\"], \"result\": \"", step.result.Decimal(), "\"}");
+    } else if (format_ == Format::Human) {
+        if (!anySteps_) {
+            if (!first_) buffer += '\n';
+            first_ = true;  // the conversion follows the operations without a blank line
+        }
+        if (binary) append(step.operands[0].Digits(set), " ");
+        append(symbol, " ", right.Digits(set), " = ", step.result.Digits(set), "    ");
+        if (binary) append(step.operands[0].Decimal(), " ");
+        append(symbol, " ", right.Decimal(), " = ", step.result.Decimal(), "\n");
+    }
+    anySteps_ = true;
+    return out_.FlushIfFull();
+}
+
+void RecordWriter::EndCalculation(const std::optional<Ternary>& value) {
+    if (format_ == Format::Human && !value && anySteps_) first_ = false;
+    if (format_ != Format::Json) return;
+    std::string& buffer = out_.Buffer();
+    buffer += "], \"value\": ";
+    if (value) {
+        buffer += '"';
+        buffer += value->Decimal();
+        buffer += '"';
+    } else {
+        buffer += "null";
+    }
+    buffer += ", ";
+    recordOpen_ = true;
 }
 
 std::string FailureLine(const Conversion& c) {
@@ -279,7 +218,8 @@ std::string FailureLine(const Conversion& c) {
     }
     AppendPrintable(line, error);
     if (c.beyondLargest)
-        line += " The largest magnitude converted is " + std::to_string(kLargestMagnitude) + '.';
+        line +=
+            " The largest magnitude converted is " + std::to_string(kLargestWindowMagnitude) + '.';
     line += '\n';
     return line;
 }

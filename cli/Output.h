@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <morvane/morvane.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,25 +11,6 @@
 namespace morvane::cli {
 
 enum class Format { Human, Json, Digits };
-
-// Appends what standard output shows of a conversion. `first` tells the human format whether
-// a blank line must part it from the one before.
-void AppendHuman(std::string& out, const Conversion& c, bool& first);
-void AppendJson(std::string& out, const Conversion& c);
-// `line` and a newline, or the newline alone.
-void AppendLine(std::string& out, const std::optional<std::string>& line);
-
-// What AppendHuman and AppendJson show of ConvertFromTernary's conversion of `entry`, which
-// reads as `number`, written straight from its digits.
-void AppendHumanFromTernary(std::string& out, std::string_view entry, const TernaryNumber& number,
-                            bool& first);
-void AppendJsonFromTernary(std::string& out, std::string_view entry, const TernaryNumber& number,
-                           const DigitSet& set);
-// `value` in decimal and a newline.
-void AppendDecimalLine(std::string& out, std::int64_t value);
-
-// The line standard error shows for a failed conversion, terminal-safe.
-std::string FailureLine(const Conversion& c);
 
 // Writes all of `text` to `fd`, waiting whenever a non-blocking descriptor is full; 0, or the
 // error number of the write that failed.
@@ -52,5 +35,50 @@ private:
     int error_ = 0;
     std::uint64_t flushes_ = 0;
 };
+
+// The one writer of records, in each format: the human one (the two lists side by side and
+// the result), JSON Lines and the digits alone, for every mode. A value's terms are written as
+// they are made, and the sink flushed as it fills. Each call is false once a write has failed.
+class RecordWriter {
+public:
+    RecordWriter(Sink& out, Format format, bool fromTernary)
+        : out_(out), format_(format), fromTernary_(fromTernary) {}
+
+    bool Write(const Conversion& c);
+    // The digits form's line: `line` and a newline, or the newline alone.
+    bool WriteLine(std::optional<std::string_view> line);
+
+    // A calculation comes before its conversion: in the human format its operations, each on
+    // a line, in JSON the record's "operations" and "value", after which Write goes on with
+    // the record's lists.
+    void BeginCalculation(std::string_view entry);
+    bool WriteStep(const Step& step, const DigitSet& set);
+    void EndCalculation(const std::optional<Ternary>& value);
+
+    // Whether no human record has been written yet, which a blank line would part from the
+    // next.
+    bool first() const { return first_; }
+    // Back to the state before an entry whose output is taken back: between records, with
+    // `first` as first() was then.
+    void TakeBack(bool first) {
+        first_ = first;
+        recordOpen_ = false;
+        anySteps_ = false;
+    }
+
+private:
+    bool WriteHuman(const Conversion& c);
+    bool WriteJson(const Conversion& c);
+
+    Sink& out_;
+    Format format_;
+    bool fromTernary_;  // the digits form shows the decimal value
+    bool first_ = true;
+    bool recordOpen_ = false;  // a calculation's JSON record goes on from its lists
+    bool anySteps_ = false;
+};
+
+// The line standard error shows for a failed conversion, terminal-safe.
+std::string FailureLine(const Conversion& c);
 
 }  // namespace morvane::cli

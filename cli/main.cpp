@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/BigConversion.h"
 #include "cli/Calc.h"
 #include "cli/Conversion.h"
 #include "cli/LineReader.h"
@@ -24,6 +24,7 @@
 
 namespace {
 
+using namespace morvane;
 using namespace morvane::cli;
 
 enum ExitStatus { kSuccess = 0, kSomeFailed = 1, kTrouble = 2 };
@@ -35,7 +36,7 @@ std::string SystemError(const char* what, int error) {
     return std::string("morvane-solve: ") + what + ": " + std::strerror(error) + "\n";
 }
 
-// An entry whose conversion threw something other than the engine's own errors.
+// An entry whose conversion threw something other than the library's own errors.
 Conversion Failed(std::string entry, std::string error) {
     Conversion c;
     c.entry = std::move(entry);
@@ -45,24 +46,19 @@ Conversion Failed(std::string entry, std::string error) {
 
 class Batch {
 public:
-    explicit Batch(const Options& options) : options_(options) {
+    explicit Batch(const Options& options)
+        : options_(options), writer_(out_, options.format, options.fromTernary) {
         show_.format = options.format;
         show_.set = options.symbols;
         show_.width = options.width;
         show_.fromTernary = options.fromTernary;
-        // Each table is built only for the mode that reads it.
-        if (options.width != 0) return;
-        if (options.fromTernary)
-            ternary_.emplace(options.symbols);
-        else if (options.format == Format::Digits)
-            digits_.emplace(options.symbols);
     }
 
     // Converts one entry and shows it; false once standard output has failed. The entry's
     // text may be taken, leaving `entry` empty.
     bool Run(std::string& entry) {
         if (options_.calc || options_.anySize) {
-            start_ = {out_.Buffer().size(), out_.Flushes(), first_};
+            start_ = {out_.Buffer().size(), out_.Flushes(), writer_.first()};
             std::optional<bool> shown;
             try {
                 shown = RunAnySize(entry);
@@ -71,12 +67,12 @@ public:
                 // unless some of it has been written: that output cannot be mended.
                 if (out_.Flushes() != start_.flushes) return outOfMemory_ = true, false;
                 out_.Buffer().resize(start_.buffered);
-                first_ = start_.first;
+                writer_.TakeBack(start_.first);
                 return Show(Failed(std::move(entry), "out of memory"));
             }
             if (shown) return *shown;
         }
-        if (RunDirect(entry)) return out_.FlushIfFull();
+        if (const std::optional<bool> shown = RunDirect(entry)) return *shown;
         Conversion c;
         try {
             const DigitSet& set = options_.symbols;
@@ -118,19 +114,19 @@ private:
         bool ok = true;
         bool quotesEntry = true;
         if (options_.calc) {
-            ok = WriteCalculation(out_, show_, entry, first_, failure);
+            ok = WriteCalculation(writer_, show_, entry, failure);
             quotesEntry = failure && failure->starts_with("'");
-        } else if (options_.fromTernary) {
-            const std::optional<std::string> digits =
-                ReadTernaryBeyondWindow(entry, options_.symbols);
-            if (!digits) return std::nullopt;
-            ok = WriteBigConversion(out_, show_, entry, BalancedValue(*digits), *digits, first_,
-                                    failure);
         } else {
-            const std::optional<mpz_class> value = ReadBeyondWindow(entry);
+            const DigitSet& set = options_.symbols;
+            const std::optional<Ternary> value = options_.fromTernary
+                                                     ? ReadTernaryBeyondWindow(entry, set)
+                                                     : ReadBeyondWindow(entry);
             if (!value) return std::nullopt;
-            ok = WriteBigConversion(out_, show_, entry, *value, BalancedDigits(*value), first_,
-                                    failure);
+            Conversion c = ConvertBeyondWindow(entry, entry, *value, set, options_.fromTernary,
+                                               options_.format != Format::Digits);
+            ApplyWidth(c, options_.width, set);
+            failure = c.error;
+            ok = writer_.Write(c);
         }
         if (!ok) return false;
         if (!failure) return true;
@@ -144,65 +140,49 @@ private:
         return true;
     }
 
-    // Shows an entry that converts without building its Conversion, where the format allows;
-    // false, with nothing shown, for any other.
-    bool RunDirect(const std::string& entry) {
-        if (options_.width != 0) return false;  // ApplyWidth reshapes the Conversion
-        const DigitSet& set = options_.symbols;
-        std::string& buffer = out_.Buffer();
+    // --digits of an entry that converts, straight from its value: whether the output still
+    // works, or nothing, with nothing shown, for any other entry or format.
+    std::optional<bool> RunDirect(const std::string& entry) {
+        if (options_.width != 0 || options_.format != Format::Digits) return std::nullopt;
+        line_.clear();
         if (!options_.fromTernary) {
-            if (options_.format != Format::Digits) return false;
             const std::optional<std::int64_t> value = ConvertibleValue(entry);
-            if (!value) return false;
-            digits_->Append(buffer, *value);
-            buffer += '\n';
-            return true;
+            if (!value) return std::nullopt;
+            Ternary(*value).AppendDigits(line_, options_.symbols);
+            return writer_.WriteLine(line_);
         }
-        if (entry.empty()) return false;
-        const std::optional<TernaryNumber> number = ternary_->Read(entry);
-        if (!number) return false;
-        switch (options_.format) {
-            case Format::Digits:
-                AppendDecimalLine(buffer, number->value);
-                break;
-            case Format::Json:
-                AppendJsonFromTernary(buffer, entry, *number, set);
-                break;
-            case Format::Human:
-                AppendHumanFromTernary(buffer, entry, *number, first_);
-                break;
+        if (entry.empty() || entry.size() > kMostTernaryDigits) return std::nullopt;
+        std::optional<Ternary> value;
+        try {
+            value = Ternary::FromDigits(entry, options_.symbols);
+        } catch (const Error&) {
+            return std::nullopt;
         }
-        return true;
+        char decimal[24];
+        const auto [end, error] =
+            std::to_chars(decimal, decimal + sizeof decimal, *value->ToInt64());
+        (void)error;  // 40 digits reach (3^40 - 1) / 2, well inside 20 characters
+        return writer_.WriteLine(
+            std::string_view(decimal, static_cast<std::size_t>(end - decimal)));
     }
 
     bool Show(const Conversion& c) {
         anyFailed_ = anyFailed_ || c.failed();
-        std::string& buffer = out_.Buffer();
-        switch (options_.format) {
-            case Format::Json:
-                AppendJson(buffer, c);
-                return out_.FlushIfFull();
-            case Format::Digits:
-                // The other way round the converted value is the decimal one.
-                AppendLine(buffer, options_.fromTernary ? c.result : c.digits);
-                break;
-            case Format::Human:
-                AppendHuman(buffer, c, first_);
-                break;
-        }
-        if (!c.failed()) return out_.FlushIfFull();
+        if (!writer_.Write(c)) return false;
+        if (!c.failed() || options_.format == Format::Json) return true;
         // What went to standard output before the failure line is shown before it.
         if (!out_.Flush()) return false;
         WriteError(FailureLine(c));
         return true;
     }
 
+    static constexpr std::size_t kMostTernaryDigits = 40;
+
     const Options& options_;
-    BigShow show_;
-    std::optional<BalancedTernaryWriter> digits_;
-    std::optional<TernaryReader> ternary_;
+    Display show_;
     Sink out_{STDOUT_FILENO};
-    bool first_ = true;
+    RecordWriter writer_;
+    std::string line_;  // a digits line made straight from its value
     bool anyFailed_ = false;
     bool outOfMemory_ = false;
     // Where the output of the entry at work starts.

@@ -1,7 +1,8 @@
 // Any bytes as morvane-solve's standard input: the line reader splits them as the rule says,
 // in reads of any size, and every JSON record is one line of valid JSON that nlohmann-json
-// parses back to the conversion's own texts. Each line is also read as --any-size and --calc
-// read it: a value's digits give the value back, and its record is valid JSON that holds them.
+// parses back to the conversion's own texts, the terms of the other way built here anew. Each
+// line is also read as --any-size and --calc read it: a value's digits give the value back,
+// and its record is valid JSON that holds them.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -16,8 +17,6 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/BigConversion.h"
-#include "cli/Calc.h"
 #include "cli/Conversion.h"
 #include "cli/LineReader.h"
 #include "cli/Output.h"
@@ -77,6 +76,30 @@ void CheckTextOrNull(const nlohmann::ordered_json& value,
     CheckText(value, *expected);
 }
 
+// The lists of a record of the other way, from its digits (of at most 40 places) alone: the
+// header, a term for each digit that is not zero, or the row of zero.
+void ExpectedLists(const morvane::cli::Conversion& c, std::vector<std::string>& working,
+                   std::vector<std::string>& powers) {
+    working = c.working;
+    powers = c.powers;
+    if (!c.terms) return;
+    working = powers = {c.header + " ="};
+    const std::string& digits = c.terms->Digits();
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (digits[i] == '0') continue;
+        const std::size_t k = digits.size() - 1 - i;
+        std::uint64_t power = 1;
+        for (std::size_t j = 0; j < k; ++j) power *= 3;
+        const std::string sign = digits[i] == '+' ? " + " : " - ";
+        working.push_back(sign + std::to_string(power));
+        powers.push_back(sign + "3^" + std::to_string(k));
+    }
+    if (digits == "0") {
+        working.push_back("0");
+        powers.push_back("???");
+    }
+}
+
 void CheckRecord(const std::string& json, const morvane::cli::Conversion& c) {
     Check(!json.empty() && json.back() == '\n');
     const std::string_view body(json.data(), json.size() - 1);
@@ -99,8 +122,10 @@ void CheckRecord(const std::string& json, const morvane::cli::Conversion& c) {
         Check(record["entry"].is_null());
     else
         CheckText(record["entry"], c.entry);
-    CheckTexts(record["working"], c.working);
-    CheckTexts(record["powers"], c.powers);
+    std::vector<std::string> working, powers;
+    ExpectedLists(c, working, powers);
+    CheckTexts(record["working"], working);
+    CheckTexts(record["powers"], powers);
     CheckTextOrNull(record["result"], c.result);
     CheckTextOrNull(record["digits"], c.digits);
     CheckTextOrNull(record["error"], c.error);
@@ -130,30 +155,6 @@ std::vector<ExpectedLine> SplitLines(std::string_view input) {
 // The lines of a forward input that go through the whole conversion; the rest go the other way.
 constexpr std::size_t kForwardLines = 8;
 
-// The batch writes a valid entry of the other way straight from its digits: the same bytes as
-// the conversion's own, in each format, and none for an entry it refuses.
-void CheckDirectFromTernary(const std::string& line, const morvane::cli::DigitSet& set,
-                            const morvane::cli::Conversion& c) {
-    using namespace morvane::cli;
-    const std::optional<TernaryNumber> number = ReadTernary(line, set);
-    Check(number.has_value() == (c.result.has_value() && !line.empty()));
-    if (!number) return;
-    std::string direct, whole;
-    bool first = false;
-    AppendHumanFromTernary(direct, line, *number, first);
-    first = false;
-    AppendHuman(whole, c, first);
-    Check(direct == whole);
-    direct.clear();
-    whole.clear();
-    AppendJsonFromTernary(direct, line, *number, set);
-    AppendJson(whole, c);
-    Check(direct == whole);
-    direct.clear();
-    AppendDecimalLine(direct, number->value);
-    Check(direct == *c.result + "\n");
-}
-
 // What a Sink wrote, read back from the memory file behind it and cleared.
 std::string Written(int fd) {
     std::string text;
@@ -165,58 +166,91 @@ std::string Written(int fd) {
     return text;
 }
 
-// The --any-size and --calc readings of a line, and the record of a value beyond the window.
-void CheckAnySize(const std::string& line, bool fromTernary) {
+// The JSON record of `c`, as morvane-solve writes it (the digits form alone reads
+// `fromTernary`).
+std::string JsonRecord(const morvane::cli::Conversion& c, bool fromTernary) {
     using namespace morvane::cli;
     static const int fd = ::memfd_create("cli-fuzzer", 0);
     Check(fd >= 0);
-    std::optional<mpz_class> value;
-    std::string digits;
-    if (fromTernary) {
-        if (const std::optional<std::string> read = ReadTernaryBeyondWindow(line, {})) {
-            digits = *read;
-            value = BalancedValue(digits);
-            Check(BalancedDigits(*value) == digits);
-        }
-    } else if ((value = ReadBeyondWindow(line))) {
-        Check(line.size() > kMaxEntryLength || !WithinWindow(*value));
-        digits = BalancedDigits(*value);
-        Check(BalancedValue(digits) == *value);
+    Sink out(fd);
+    RecordWriter writer(out, Format::Json, fromTernary);
+    Check(writer.Write(c) && out.Flush());
+    return Written(fd);
+}
+
+// The other way, read here by the rule: each character a digit of the set (a letter also in
+// lower case), at most 40 of them, or the window's zero in the window's set.
+std::optional<std::int64_t> TernaryValue(const std::string& line, const morvane::DigitSet& set) {
+    if (set == morvane::DigitSet{} && line == "???") return 0;
+    if (line.empty() || line.size() > 40) return std::nullopt;
+    const auto is = [](char c, char symbol) {
+        return c == symbol || (symbol >= 'A' && symbol <= 'Z' && c == symbol - 'A' + 'a');
+    };
+    std::int64_t value = 0;
+    for (const char c : line) {
+        const int trit = is(c, set.plus) ? 1 : is(c, set.minus) ? -1 : is(c, set.zero) ? 0 : 2;
+        if (trit == 2) return std::nullopt;
+        value = value * 3 + trit;
     }
-    if (value && digits.size() < 200) {  // the working grows as the square of the digits
-        Check(digits == "0" || digits[0] != '0');
-        Sink out(fd);
-        BigShow show;
-        show.format = Format::Json;
-        show.fromTernary = fromTernary;
-        bool first = true;
-        std::optional<std::string> failure;
-        Check(WriteBigConversion(out, show, line, *value, digits, first, failure) && out.Flush());
-        const std::string json = Written(fd);
-        Check(!json.empty() && json.back() == '\n' && json.find('\n') == json.size() - 1);
-        const auto record = nlohmann::ordered_json::parse(json);
-        Check(record["digits"] == digits && !failure);
-        Check(record["result"] == (fromTernary ? value->get_str(10)
-                                   : digits.size() < 40
-                                       ? std::string(40 - digits.size(), '0') + digits
-                                       : digits));
-        const auto nonzero = static_cast<std::size_t>(
-            std::count_if(digits.begin(), digits.end(), [](char d) { return d != '0'; }));
-        Check(record["working"].size() == 1 + std::max<std::size_t>(nonzero, 1));
+    return value;
+}
+
+// The other way's conversion holds the value and the terms of its digits, and --digits reads
+// the same value straight from them.
+void CheckFromTernary(const std::string& line, const morvane::DigitSet& set,
+                      const morvane::cli::Conversion& c) {
+    const std::optional<std::int64_t> value = TernaryValue(line, set);
+    Check(value.has_value() == (c.result.has_value() && !line.empty()));
+    if (!value) return;
+    Check(*c.result == std::to_string(*value));
+    Check(c.terms && morvane::Ternary::FromDigits(c.terms->Digits()) == *value);
+    Check(morvane::Ternary::FromDigits(line, set).ToInt64() == value);
+}
+
+// The --any-size and --calc readings of a line, and the record of a value beyond the window.
+void CheckAnySize(const std::string& line, bool fromTernary) {
+    using namespace morvane::cli;
+    const std::optional<morvane::Ternary> value =
+        fromTernary ? ReadTernaryBeyondWindow(line, {}) : ReadBeyondWindow(line);
+    if (value) {
+        Check(fromTernary || line.size() > kMaxEntryLength || !morvane::WithinWindow(*value));
+        const std::string digits = value->Digits();
+        Check(morvane::Ternary::FromDigits(digits) == *value);
+        if (digits.size() < 200) {  // the working grows as the square of the digits
+            Check(digits == "0" || digits[0] != '0');
+            const Conversion c =
+                ConvertBeyondWindow(line, line, *value, {}, fromTernary, /*withLines=*/true);
+            const std::string json = JsonRecord(c, fromTernary);
+            Check(!json.empty() && json.back() == '\n' && json.find('\n') == json.size() - 1);
+            const auto record = nlohmann::ordered_json::parse(json);
+            Check(record["digits"] == digits && record["error"].is_null());
+            Check(record["result"] == (fromTernary ? value->Decimal()
+                                       : digits.size() < 40
+                                           ? std::string(40 - digits.size(), '0') + digits
+                                           : digits));
+            const auto nonzero = static_cast<std::size_t>(
+                std::count_if(digits.begin(), digits.end(), [](char d) { return d != '0'; }));
+            Check(record["working"].size() == 1 + std::max<std::size_t>(nonzero, 1));
+        }
     }
     std::size_t steps = 0;
-    const Calculation c =
-        Calculate(line, {}, [&](char, const mpz_class*, const mpz_class&, const mpz_class& result) {
-            Check(mpz_sizeinbase(result.get_mpz_t(), 2) <= kMaxValueBits);
-            return ++steps <= kMaxCalcOperations;
+    bool failed = false;
+    std::optional<morvane::Ternary> result;
+    try {
+        result = morvane::Calculate(line, {}, [&](const morvane::Step& step) {
+            Check(step.result.BitLength() <= morvane::kMaxBits);
+            return ++steps <= morvane::kMaxCalcOperations;
         });
-    Check(!c.stopped);
-    Check(c.value.has_value() != !c.error.empty());
+    } catch (const morvane::Error&) {
+        failed = true;
+    }
+    Check(result.has_value() != failed);  // never stopped by the step count
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace morvane;
     using namespace morvane::cli;
     if (size < 1) return 0;
     // The first byte picks the direction and the size of each read.
@@ -257,12 +291,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const Conversion digitsOnly = ConvertDigitsOnly(line, set);
                 Check(digitsOnly.digits == c.digits && digitsOnly.error == c.error);
             } else {
-                CheckDirectFromTernary(line, set, c);
+                CheckFromTernary(line, set, c);
             }
         }
-        std::string json;
-        AppendJson(json, c);
-        CheckRecord(json, c);
+        CheckRecord(JsonRecord(c, false), c);
         if (status == LineReader::Status::Line) CheckAnySize(line, fromTernary);
         ++index;
     }

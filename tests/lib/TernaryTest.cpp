@@ -140,7 +140,9 @@ TEST(Ternary, FromDigitsReadsAnyLengthInEachSet) {
                                                        {std::string(50, '+') + "1", {}},
                                                        {"11I01", {'1', '0', 'i'}}}) {
         SCOPED_TRACE(digits);
-        EXPECT_EQ(Thrown([&] { (void)Ternary::FromDigits(digits, set); }),
+        const std::string& text = digits;  // a lambda takes no structured binding in C++20
+        const DigitSet& digitSet = set;
+        EXPECT_EQ(Thrown([&] { (void)Ternary::FromDigits(text, digitSet); }),
                   std::pair(ErrorCode::InvalidDigit,
                             "'" + digits + "' is not a valid balanced-ternary number."));
     }
