@@ -384,6 +384,9 @@ TEST(Error, CodesHaveNamesAndTheWholeText) {
                   "'" + entry + "' is not a valid integer value.");
     }
     EXPECT_STREQ(morvane::Version(), MORVANE_VERSION_STRING);
+    EXPECT_EQ(std::to_string(MORVANE_VERSION_MAJOR) + "." + std::to_string(MORVANE_VERSION_MINOR) +
+                  "." + std::to_string(MORVANE_VERSION_PATCH),
+              MORVANE_VERSION_STRING);
 }
 
 }  // namespace
