@@ -32,21 +32,22 @@ MORVANE_API std::string_view Symbol(Operation operation) noexcept;
 
 /// One operation as it was computed.
 struct Step {
-    Operation operation = Operation::Add;
-    std::vector<Ternary> operands;  ///< one for a negation, otherwise the left and the right
-    Ternary result;
+    Operation operation = Operation::Add;  ///< what was done
+    std::vector<Ternary> operands;         ///< one for a negation, otherwise the left and the right
+    Ternary result;                        ///< what it gave
     std::size_t at = 0;  ///< the operator's character in the expression, counted from 1
 };
 
 /// A whole calculation: every step in the order computed, and the value.
 struct Calculation {
-    std::vector<Step> steps;
-    Ternary value;
+    std::vector<Step> steps;  ///< in the order computed
+    Ternary value;            ///< the expression's
 };
 
-/// Parentheses, signs and powers nested deeper than this are refused, as is an expression of
-/// more operations than kMaxCalcOperations; both before anything is computed.
+/// Parentheses, signs and powers nested deeper than this are refused, before anything is
+/// computed.
 inline constexpr int kMaxCalcDepth = 100;
+/// An expression of more operations than this is refused, before anything is computed.
 inline constexpr std::size_t kMaxCalcOperations = 10'000;
 /// The work of one expression: the bits of every operation's operands and result, summed over
 /// its operations, each counted before it is done.

@@ -33,12 +33,17 @@ MORVANE_API const char* Name(ErrorCode code) noexcept;
 /// whole text.
 class MORVANE_API Error : public std::runtime_error {
 public:
+    ///@{
+    /// An error of `code` whose text is `message`; copied as any exception is.
     Error(ErrorCode code, const std::string& message);
     Error(const Error&) = default;
     Error& operator=(const Error&) = default;
     ~Error() override;
+    ///@}
 
+    /// The kind of failure.
     ErrorCode Code() const noexcept { return code_; }
+    /// The whole text, NUL characters and all.
     const std::string& Message() const noexcept { return message_; }
 
 private:

@@ -77,6 +77,9 @@ constexpr bool Unknown(Trit a) { return a == Trit::Zero; }
 
 }  // namespace detail
 
+///@{
+/// The tables above, each in the logic asked for (Kleene's by default); consensus and any are
+/// the same in every logic.
 constexpr Trit Not(Trit a, Logic logic = Logic::Kleene) noexcept {
     if (logic == Logic::Heyting) return a == Trit::Minus ? Trit::Plus : Trit::Minus;
     return detail::Negated(a);
@@ -121,7 +124,9 @@ constexpr Trit Any(Trit a, Trit b) noexcept {
     const int sum = static_cast<int>(a) + static_cast<int>(b);
     return sum > 0 ? Trit::Plus : sum < 0 ? Trit::Minus : Trit::Zero;
 }
+///@}
 
+///@{
 /// The same operations trit by trit on values of any size, in Kleene's logic: the one logic
 /// here in which every operation keeps unknown with unknown unknown, as the zeros above a
 /// value's highest digit need. Not(x) is −x.
@@ -132,6 +137,7 @@ MORVANE_API Ternary Xor(const Ternary& a, const Ternary& b);
 MORVANE_API Ternary Implies(const Ternary& a, const Ternary& b);
 MORVANE_API Ternary Consensus(const Ternary& a, const Ternary& b);
 MORVANE_API Ternary Any(const Ternary& a, const Ternary& b);
+///@}
 
 }  // namespace v1
 }  // namespace morvane

@@ -18,10 +18,13 @@ inline namespace v1 {
 
 /// One SOLVE command: the fields of morvane-solve --json's record for the entry.
 struct SolveRecord {
-    std::string entry;
-    /// The two lists, each line as the window shows it, the header first.
+    std::string entry;  ///< as given
+    ///@{
+    /// The two lists, the working (powers in decimal) and the powers (3^k), each line as the
+    /// window shows it, the header first.
     std::vector<std::string> working;
     std::vector<std::string> powers;
+    ///@}
     /// The result field's 40 digits ("???" for zero); none when the entry is refused.
     std::optional<std::string> result;
     /// The result's digits without leading zeros, in the set asked for.
@@ -33,6 +36,7 @@ struct SolveRecord {
     /// ErrorCode::BeyondWindow after the header lines.
     std::optional<ErrorCode> code;
 
+    /// Whether the entry was refused.
     bool Failed() const noexcept { return code.has_value(); }
 };
 

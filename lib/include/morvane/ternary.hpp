@@ -34,9 +34,10 @@ enum class Trit : signed char { Minus = -1, Zero = 0, Plus = 1 };
 /// stand for the same character when read; a function given another set throws
 /// ErrorCode::InvalidDigit.
 struct DigitSet {
-    char plus = '+';
-    char zero = '0';
-    char minus = '-';
+    char plus = '+';   ///< the digit +1
+    char zero = '0';   ///< the digit 0
+    char minus = '-';  ///< the digit −1
+    /// The same three characters.
     friend constexpr bool operator==(const DigitSet&, const DigitSet&) = default;
 };
 
@@ -66,8 +67,10 @@ struct TernaryAccess;
 /// may be read from several threads at once.
 class MORVANE_API Ternary {
 public:
+    ///@{
+    /// Zero by default; the value of any integer type, unsigned 64-bit values above the signed
+    /// range included. A copy holds its own value; a moved-from value is some valid value.
     constexpr Ternary() noexcept = default;
-    /// Any integer type, unsigned 64-bit values above the signed range included.
     template <std::signed_integral I>
     constexpr Ternary(I value) noexcept : small_(value) {}
     template <std::unsigned_integral I>
@@ -94,6 +97,7 @@ public:
     ~Ternary() {
         if (big_) Free(big_);
     }
+    ///@}
 
     /// Reads a number as morvane-solve --calc reads an operand, with an optional sign first:
     /// decimal ("-42"), hexadecimal after "$", "0x" or "0X" (always a magnitude: "$FF" is 255)
@@ -131,21 +135,23 @@ public:
     std::size_t BitLength() const noexcept;
     /// −1, 0 or +1.
     int Sign() const noexcept;
+    /// The magnitude.
     Ternary Abs() const;
     /// The value to the power `exponent`; 0^0 is 1.
     Ternary Pow(std::uint64_t exponent) const;
 
+    ///@{
+    /// Exact, as long as the result stays below 2^kMaxBits (ErrorCode::Limit). Division rounds
+    /// toward minus infinity, as Python's // does, and the remainder has the divisor's sign
+    /// (Python's
+    /// %); by zero either throws ErrorCode::DivisionByZero. `<<` multiplies by 3^trits; `>>`
+    /// drops the lowest trits, which rounds to the nearest whole number.
     Ternary& operator+=(const Ternary& other);
     Ternary& operator-=(const Ternary& other);
     Ternary& operator*=(const Ternary& other);
-    /// Division rounds toward minus infinity, as Python's // does; by zero it throws
-    /// ErrorCode::DivisionByZero.
     Ternary& operator/=(const Ternary& other);
-    /// The remainder of that division, with the divisor's sign (Python's %).
     Ternary& operator%=(const Ternary& other);
-    /// Shifts by trits: × 3^trits.
     Ternary& operator<<=(std::size_t trits);
-    /// ÷ 3^trits, dropping the lowest trits, which rounds to the nearest whole number.
     Ternary& operator>>=(std::size_t trits);
     void Negate();
 
@@ -161,7 +167,10 @@ public:
         return a;
     }
     friend Ternary operator+(Ternary a) noexcept { return a; }
+    ///@}
 
+    ///@{
+    /// By value, a value of any size with any other.
     friend bool operator==(const Ternary& a, const Ternary& b) noexcept {
         if (!a.big_ && !b.big_) return a.small_ == b.small_;
         return Compare(a, b) == 0;
@@ -170,6 +179,7 @@ public:
         if (!a.big_ && !b.big_) return a.small_ <=> b.small_;
         return Compare(a, b) <=> 0;
     }
+    ///@}
 
     /// The same for equal values.
     std::size_t Hash() const noexcept;
@@ -211,7 +221,10 @@ MORVANE_API Ternary ReadEntry(std::string_view entry);
 }  // namespace v1
 }  // namespace morvane
 
+/// @cond
+// Ternary::Hash() for the unordered containers.
 template <>
 struct std::hash<morvane::Ternary> {
     std::size_t operator()(const morvane::Ternary& value) const noexcept { return value.Hash(); }
 };
+/// @endcond

@@ -63,28 +63,40 @@ class Word {
     static_assert(N >= 1 && N <= 40, "a word holds 1 to 40 trits");
 
 public:
-    static constexpr int kTrits = N;
-    static constexpr std::int64_t kMax = detail::WordMax(N);
+    static constexpr int kTrits = N;                          ///< N
+    static constexpr std::int64_t kMax = detail::WordMax(N);  ///< (3^N − 1) / 2
 
+    ///@{
+    /// Zero by default; otherwise `value`, or what the policy makes of it.
     constexpr Word() noexcept = default;
-    /// `value`, or what the policy makes of it.
     Word(std::int64_t value) : Word(Ternary(value)) {}
     explicit Word(const Ternary& value) : value_(detail::WordFit(value, N, Policy)) {}
+    ///@}
     /// At most N digits of `set`, or what the policy makes of longer ones' value.
     static Word FromDigits(std::string_view digits, const DigitSet& set = {}) {
         return Word(Ternary::FromDigits(digits, set));
     }
 
+    ///@{
+    /// The largest word, all N trits +, and the smallest, all −.
     static constexpr Word Max() noexcept { return Raw(kMax); }
     static constexpr Word Min() noexcept { return Raw(-kMax); }
+    ///@}
 
+    ///@{
+    /// The value.
     constexpr std::int64_t Value() const noexcept { return value_; }
     Ternary ToTernary() const { return value_; }
+    ///@}
     /// All N digits, leading zeros included.
     std::string Digits(const DigitSet& set = {}) const { return Ternary(value_).Digits(set, N); }
     /// The trit at place k, from 0 (of 3^0) to N − 1.
     Trit operator[](int k) const { return Ternary(value_).TritAt(static_cast<std::size_t>(k)); }
 
+    ///@{
+    /// The arithmetic, with a result that does not fit made what the policy says: division
+    /// rounds toward minus infinity and the remainder has the divisor's sign, as for Ternary,
+    /// and by zero both throw ErrorCode::DivisionByZero.
     friend Word operator+(Word a, Word b) { return a.With(detail::WordOperation::Add, b.value_); }
     friend Word operator-(Word a, Word b) {
         return a.With(detail::WordOperation::Subtract, b.value_);
@@ -98,9 +110,16 @@ public:
     friend Word operator%(Word a, Word b) {
         return a.With(detail::WordOperation::Remainder, b.value_);
     }
+    Word& operator+=(Word b) { return *this = *this + b; }
+    Word& operator-=(Word b) { return *this = *this - b; }
+    Word& operator*=(Word b) { return *this = *this * b; }
+    Word& operator/=(Word b) { return *this = *this / b; }
+    Word& operator%=(Word b) { return *this = *this % b; }
+    ///@}
+
     /// Never out of range: the words are symmetric about zero.
     friend constexpr Word operator-(Word a) noexcept { return Raw(-a.value_); }
-    /// × 3^trits, under the policy.
+    /// × 3^trits, under the policy; a negative count shifts the other way.
     friend Word operator<<(Word a, int trits) {
         return a.With(detail::WordOperation::ShiftLeft, trits);
     }
@@ -108,20 +127,23 @@ public:
     friend Word operator>>(Word a, int trits) {
         return a.With(detail::WordOperation::ShiftRight, trits);
     }
+    ///@{
+    /// The N trits turned round by `trits` places, toward the highest (left) or the lowest
+    /// (right), those that fall off one end coming in at the other.
     Word RotateLeft(int trits) const { return With(detail::WordOperation::RotateLeft, trits); }
     Word RotateRight(int trits) const { return With(detail::WordOperation::RotateRight, trits); }
+    ///@}
 
-    Word& operator+=(Word b) { return *this = *this + b; }
-    Word& operator-=(Word b) { return *this = *this - b; }
-    Word& operator*=(Word b) { return *this = *this * b; }
-    Word& operator/=(Word b) { return *this = *this / b; }
-    Word& operator%=(Word b) { return *this = *this % b; }
-
+    ///@{
+    /// By value.
     friend constexpr bool operator==(Word, Word) = default;
     friend constexpr std::strong_ordering operator<=>(Word a, Word b) {
         return a.value_ <=> b.value_;
     }
+    ///@}
 
+    ///@{
+    /// The logic of logic.hpp trit by trit over all N places, in the logic asked for.
     friend Word Not(Word a, Logic logic = Logic::Kleene) {
         return a.Logical(detail::LogicOperation::Not, 0, logic);
     }
@@ -143,6 +165,7 @@ public:
     friend Word Any(Word a, Word b) {
         return a.Logical(detail::LogicOperation::Any, b.value_, Logic::Kleene);
     }
+    ///@}
 
 private:
     static constexpr Word Raw(std::int64_t value) noexcept {

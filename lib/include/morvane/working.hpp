@@ -19,8 +19,9 @@ inline namespace v1 {
 
 /// One term of the working: `sign` × 3^`power`, where `sign` is Trit::Plus or Trit::Minus.
 struct Term {
-    Trit sign = Trit::Plus;
-    std::size_t power = 0;
+    Trit sign = Trit::Plus;  ///< Trit::Plus or Trit::Minus
+    std::size_t power = 0;   ///< k
+    /// The same sign and power.
     friend constexpr bool operator==(const Term&, const Term&) = default;
 };
 
@@ -32,16 +33,24 @@ MORVANE_API std::vector<Term> Working(const Ternary& value);
 /// given one at a time, so that no list of terms is ever built.
 class MORVANE_API Terms {
 public:
+    /// The terms of `value`.
     explicit Terms(const Ternary& value);
 
+    /// Walks the terms, highest first: an input iterator whose elements are made as they are
+    /// read.
     class Iterator {
     public:
+        ///@{
+        /// What an input iterator names.
         using iterator_category = std::input_iterator_tag;
         using value_type = Term;
         using difference_type = std::ptrdiff_t;
         using pointer = const Term*;
         using reference = Term;
+        ///@}
 
+        ///@{
+        /// As an input iterator does.
         Iterator() = default;
         Term operator*() const {
             return {(*digits_)[at_] == '+' ? Trit::Plus : Trit::Minus, digits_->size() - 1 - at_};
@@ -57,6 +66,7 @@ public:
             return before;
         }
         friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
+        ///@}
 
     private:
         friend class Terms;
@@ -68,8 +78,11 @@ public:
         std::size_t at_ = 0;
     };
 
+    ///@{
+    /// The terms, as a range; they live as long as this object.
     Iterator begin() const { return {&digits_, 0}; }
     Iterator end() const { return {&digits_, digits_.size()}; }
+    ///@}
 
     /// The value's digits in the window's set ('+', '0', '-'), as Ternary::Digits() gives them.
     const std::string& Digits() const noexcept { return digits_; }
@@ -84,13 +97,15 @@ private:
 
 /// The first row's text after the entry: "100" gives the header "100 =".
 inline constexpr std::string_view kHeaderTail = " =";
+///@{
 /// The one row the window writes below the header for zero, in its two columns.
 inline constexpr std::string_view kZeroWorkingText = "0";
 inline constexpr std::string_view kZeroPowersText = "???";
+///@}
 
-/// A term's line in the working column, its power in decimal (" + 81"), and in the powers
-/// column (" + 3^4").
+/// A term's line in the working column, its power in decimal (" + 81").
 MORVANE_API std::string WorkingLine(const Term& term);
+/// A term's line in the powers column (" + 3^4").
 MORVANE_API std::string PowersLine(const Term& term);
 
 /// The window's two columns for a value, row by row: the header, then a row for each term (or
@@ -102,9 +117,12 @@ public:
     /// decimal. With `decimalPowers` false the working lines leave the powers out (" + "), for
     /// a caller that reads only the powers column.
     WorkingRows(std::string_view header, Terms terms, bool decimalPowers = true);
+    ///@{
+    /// Moved, not copied.
     WorkingRows(WorkingRows&&) noexcept;
     WorkingRows& operator=(WorkingRows&&) noexcept;
     ~WorkingRows();
+    ///@}
 
     /// The next row's two lines, in place of what `working` and `powers` held; false, with
     /// them left as they were, once every row has been given.
