@@ -75,9 +75,8 @@ Conversion ConvertFromTernary(std::string entry, const DigitSet& set) {
         return c;
     }
     c.terms.emplace(*value);
-    c.header = c.entry;
     c.result = value->Decimal();
-    c.digits = value->Digits(set);
+    c.digits = c.terms->Digits(set);
     return c;
 }
 

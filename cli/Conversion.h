@@ -22,7 +22,7 @@ struct Conversion {
     std::vector<std::string> working;
     std::vector<std::string> powers;
     std::optional<Terms> terms;
-    std::string header;
+    std::string header;  // their header, where it is not the entry itself
     std::optional<std::string> result;
     std::optional<std::string> digits;  // the balanced-ternary digits without leading zeros
     std::optional<std::string> error;   // the error report's text
@@ -31,6 +31,7 @@ struct Conversion {
     bool beyondLargest = false;         // refused for its magnitude
     bool failed() const { return error.has_value(); }
     bool HasLines() const { return !working.empty() || !powers.empty() || terms.has_value(); }
+    const std::string& Header() const { return header.empty() ? entry : header; }
 };
 
 // The window's SOLVE command on `entry`: nothing for an empty entry, otherwise its lines,
@@ -59,10 +60,10 @@ std::optional<Ternary> ReadBeyondWindow(const std::string& entry);
 // The same for --from-ternary: the value of an entry of more than 40 digits of `set`.
 std::optional<Ternary> ReadTernaryBeyondWindow(const std::string& entry, const DigitSet& set);
 
-// The conversion of a value the window does not convert, under `header` (the entry, or a
-// calculation's value in decimal), in the form the window's conversions take: its digits in
-// `set`, and a result of 40 digits where it fits and all of them where it does not, or with
-// `fromTernary` its decimal value. `withLines` false leaves the lists out, for --digits.
+// The conversion of a value the window does not convert, under `header` (empty for the entry
+// itself, or a calculation's value in decimal), in the form the window's conversions take: its
+// digits in `set`, and a result of 40 digits where it fits and all of them where it does not, or
+// with `fromTernary` its decimal value. `withLines` false leaves the lists out, for --digits.
 Conversion ConvertBeyondWindow(std::string entry, std::string header, const Ternary& value,
                                const DigitSet& set, bool fromTernary, bool withLines);
 

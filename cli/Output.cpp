@@ -87,15 +87,23 @@ bool RecordWriter::WriteHuman(const Conversion& c) {
         return out_.FlushIfFull();
     };
     if (c.terms) {
-        WorkingRows rows(c.header, *c.terms);
-        std::string header;
-        AppendPrintable(header, c.header);
-        const std::size_t width = std::max(rows.WorkingWidth(), header.size() + kHeaderTail.size());
-        std::string working, powers;
-        if (rows.Next(working, powers) && !row(header + std::string(kHeaderTail), width, powers))
-            return false;
-        while (rows.Next(working, powers))
-            if (!row(working, width, powers)) return false;
+        WorkingRows rows(c.Header(), *c.terms);
+        escaped_.clear();
+        AppendPrintable(escaped_, c.Header());
+        escaped_ += kHeaderTail;
+        const std::size_t width = std::max(rows.WorkingWidth(), escaped_.size());
+        std::string_view working, powers;
+        if (rows.Next(working, powers) && !row(escaped_, width, powers)) return false;
+        // The terms' lines are printable ASCII, made here: they need neither escapes nor trimming.
+        while (rows.Next(working, powers)) {
+            // One row in one piece: the padding first, the two lines over it.
+            const std::size_t at = buffer.size();
+            buffer.append(width + 4 + powers.size() + 1, ' ');
+            std::memcpy(buffer.data() + at, working.data(), working.size());
+            std::memcpy(buffer.data() + at + width + 4, powers.data(), powers.size());
+            buffer.back() = '\n';
+            if (!out_.FlushIfFull()) return false;
+        }
     } else {
         const LeftColumn left(c.working);
         for (std::size_t i = 0; i < std::max(left.size(), c.powers.size()); ++i)
@@ -134,8 +142,8 @@ bool RecordWriter::WriteJson(const Conversion& c) {
         };
         if (c.terms) {
             // The powers column needs no decimal powers, the costly part of the working.
-            WorkingRows rows(c.header, *c.terms, !powers);
-            for (std::string working, power; rows.Next(working, power);)
+            WorkingRows rows(c.Header(), *c.terms, !powers);
+            for (std::string_view working, power; rows.Next(working, power);)
                 if (!line(powers ? power : working)) return false;
         } else {
             for (const std::string& text : powers ? c.powers : c.working)

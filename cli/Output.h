@@ -76,6 +76,8 @@ private:
     bool first_ = true;
     bool recordOpen_ = false;  // a calculation's JSON record goes on from its lists
     bool anySteps_ = false;
+    // The header row, escaped, reused from record to record.
+    std::string escaped_;
 };
 
 // The line standard error shows for a failed conversion, terminal-safe.

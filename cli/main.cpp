@@ -122,7 +122,7 @@ private:
                                                      ? ReadTernaryBeyondWindow(entry, set)
                                                      : ReadBeyondWindow(entry);
             if (!value) return std::nullopt;
-            Conversion c = ConvertBeyondWindow(entry, entry, *value, set, options_.fromTernary,
+            Conversion c = ConvertBeyondWindow(entry, {}, *value, set, options_.fromTernary,
                                                options_.format != Format::Digits);
             ApplyWidth(c, options_.width, set);
             failure = c.error;

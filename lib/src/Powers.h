@@ -38,6 +38,40 @@ inline constexpr auto kSmallPowerTexts = [] {
     return texts;
 }();
 
+// The term lines of those powers in both columns, " + 81" and " + 3^4", for each sign: the
+// rows of a value within 64 bits are read from here as they stand.
+struct TermLine {
+    std::array<char, 24> text{};
+    std::size_t size = 0;
+    constexpr std::string_view View() const { return {text.data(), size}; }
+};
+
+struct TermLines {
+    std::array<TermLine, kSmallPowers.size()> working[2];  // [0] for +, [1] for -
+    std::array<TermLine, kSmallPowers.size()> powers[2];
+};
+
+inline constexpr TermLines kTermLines = [] {
+    TermLines lines{};
+    for (std::size_t minus = 0; minus < 2; ++minus) {
+        for (std::size_t k = 0; k < kSmallPowers.size(); ++k) {
+            const auto fill = [&](TermLine& line, std::string_view prefix, std::uint64_t n) {
+                for (const char c : prefix) line.text[line.size++] = c;
+                std::array<char, 20> reversed{};
+                std::size_t digits = 0;
+                do {
+                    reversed[digits++] = static_cast<char>('0' + n % 10);
+                    n /= 10;
+                } while (n != 0);
+                while (digits > 0) line.text[line.size++] = reversed[--digits];
+            };
+            fill(lines.working[minus][k], minus ? " - " : " + ", kSmallPowers[k]);
+            fill(lines.powers[minus][k], minus ? " - 3^" : " + 3^", k);
+        }
+    }
+    return lines;
+}();
+
 // 3^k in decimal, for k up to 40.
 constexpr std::string_view SmallPowerText(std::size_t k) {
     return {kSmallPowerTexts[k].digits.data(), kSmallPowerTexts[k].size};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "lib/src/Big.h"
@@ -82,88 +83,105 @@ std::string PowersLine(const Term& term) {
     return std::string(Prefix(term.sign, true)) + std::to_string(term.power);
 }
 
-struct WorkingRows::State {
-    enum class Row { Header, Term, Zero, Done };
-
-    State(std::string_view header, Terms terms, bool decimalPowers)
-        : header(header), terms(std::move(terms)), decimalPowers(decimalPowers) {}
-
-    void AppendPower(std::string& out, std::size_t k) {
-        if (k < detail::kSmallPowers.size()) {
-            out += detail::SmallPowerText(k);
-            return;
-        }
-        if (!big) big.emplace(k);
-        big->AppendTo(out, k);
-    }
-
-    std::string header;
-    Terms terms;
-    bool decimalPowers;
-    Row row = Row::Header;
-    Terms::Iterator at;
-    std::optional<DecimalPowers> big;    // for the powers beyond 64 bits
-    std::optional<std::string> highest;  // the first term's working line, made ahead
-    std::optional<std::size_t> width;
+struct WorkingRows::BigPowers {
+    explicit BigPowers(std::size_t k) : powers(k) {}
+    DecimalPowers powers;
 };
 
-WorkingRows::WorkingRows(std::string_view header, Terms terms, bool decimalPowers)
-    : state_(std::make_unique<State>(header, std::move(terms), decimalPowers)) {}
+WorkingRows::WorkingRows(std::string_view header, const Terms& terms, bool decimalPowers)
+    : header_(header), terms_(&terms), decimalPowers_(decimalPowers) {}
 WorkingRows::WorkingRows(WorkingRows&&) noexcept = default;
 WorkingRows& WorkingRows::operator=(WorkingRows&&) noexcept = default;
 WorkingRows::~WorkingRows() = default;
 
+void WorkingRows::AppendPower(std::string& out, std::size_t k) {
+    if (k < detail::kSmallPowers.size()) {
+        out += detail::SmallPowerText(k);
+        return;
+    }
+    if (!big_) big_ = std::make_unique<BigPowers>(k);
+    big_->powers.AppendTo(out, k);
+}
+
 bool WorkingRows::Next(std::string& working, std::string& powers) {
-    State& s = *state_;
-    using Row = State::Row;
-    switch (s.row) {
+    std::string_view w, p;
+    if (!Next(w, p)) return false;
+    working.assign(w);
+    powers.assign(p);
+    return true;
+}
+
+bool WorkingRows::Next(std::string_view& workingLine, std::string_view& powersLine) {
+    std::string& working = working_;
+    std::string& powers = powers_;
+    const auto give = [&] {
+        workingLine = working;
+        powersLine = powers;
+        return true;
+    };
+    switch (row_) {
         case Row::Header:
-            working.assign(s.header).append(kHeaderTail);
+            working.assign(header_).append(kHeaderTail);
             powers.assign(working);
-            s.at = s.terms.begin();
-            s.row = s.terms.Zero() ? Row::Zero : Row::Term;
-            return true;
+            at_ = terms_->begin();
+            row_ = terms_->Zero() ? Row::Zero : Row::Term;
+            return give();
         case Row::Zero:
             working.assign(kZeroWorkingText);
             powers.assign(kZeroPowersText);
-            s.row = Row::Done;
-            return true;
+            row_ = Row::Done;
+            return give();
         case Row::Term: {
-            if (s.at == s.terms.end()) break;
-            const Term term = *s.at;
-            if (s.highest) {
-                working.swap(*s.highest);
-                s.highest.reset();
+            if (at_ == terms_->end()) break;
+            const Term term = *at_;
+            ++at_;
+            const std::size_t minus = term.sign == Trit::Minus ? 1 : 0;
+            if (term.power < detail::kSmallPowers.size()) {
+                // Within 64 bits both lines stand in a table.
+                workingLine = decimalPowers_ ? detail::kTermLines.working[minus][term.power].View()
+                                             : Prefix(term.sign, false);
+                powersLine = detail::kTermLines.powers[minus][term.power].View();
+                return true;
+            }
+            if (highestMade_) {
+                working.swap(highest_);
+                highestMade_ = false;
             } else {
                 working.assign(Prefix(term.sign, false));
-                if (s.decimalPowers) s.AppendPower(working, term.power);
+                if (decimalPowers_) AppendPower(working, term.power);
             }
             powers.assign(Prefix(term.sign, true)).append(std::to_string(term.power));
-            ++s.at;
-            return true;
+            return give();
         }
         case Row::Done:
             break;
     }
-    s.row = Row::Done;
+    row_ = Row::Done;
     return false;
 }
 
 std::size_t WorkingRows::WorkingWidth() {
-    State& s = *state_;
-    if (s.width) return *s.width;
-    std::size_t width = s.header.size() + kHeaderTail.size();
-    if (s.terms.Zero()) {
+    if (width_ != 0) return width_;
+    std::size_t width = header_.size() + kHeaderTail.size();
+    if (terms_->Zero()) {
         width = std::max(width, kZeroWorkingText.size());
     } else {
-        // The first term's line, of the highest power, is the widest; made before the rows
-        // begin, it is kept for its own row.
-        std::string line = WorkingLine(*s.terms.begin());
-        width = std::max(width, line.size());
-        if (s.decimalPowers && s.row == State::Row::Header) s.highest = std::move(line);
+        // The first term's line, of the highest power, is the widest. Beyond 64 bits it is made
+        // once: before the rows begin it is kept for its own row.
+        const Term first = *terms_->begin();
+        std::size_t line = 3;  // " + "
+        if (first.power < detail::kSmallPowers.size()) {
+            line += detail::SmallPowerText(first.power).size();
+        } else if (decimalPowers_ && row_ == Row::Header) {
+            highest_ = WorkingLine(first);
+            highestMade_ = true;
+            line = highest_.size();
+        } else {
+            line = WorkingLine(first).size();
+        }
+        width = std::max(width, line);
     }
-    s.width = width;
-    return width;
+    return width_ = width;
 }
 
 }  // namespace v1

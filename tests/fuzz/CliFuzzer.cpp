@@ -83,7 +83,7 @@ void ExpectedLists(const morvane::cli::Conversion& c, std::vector<std::string>& 
     working = c.working;
     powers = c.powers;
     if (!c.terms) return;
-    working = powers = {c.header + " ="};
+    working = powers = {c.Header() + " ="};
     const std::string& digits = c.terms->Digits();
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (digits[i] == '0') continue;

@@ -59,7 +59,8 @@ Fields FromSolve(const morvane::SolveRecord& r) {
 Fields FromValue(const std::string& header, const Ternary& value, bool fromTernary,
                  const DigitSet& set = {}) {
     Fields f;
-    morvane::WorkingRows rows(header, morvane::Terms(value));
+    const morvane::Terms terms(value);
+    morvane::WorkingRows rows(header, terms);
     for (std::string working, powers; rows.Next(working, powers);) {
         f.working.push_back(working);
         f.powers.push_back(powers);

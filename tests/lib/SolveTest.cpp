@@ -119,7 +119,8 @@ TEST(Solve, TheWindowsTermsAreTheLibrarysWorking) {
         SCOPED_TRACE(entry);
         const SolveRecord r = morvane::Solve(entry, tenT);
         ASSERT_FALSE(r.Failed()) << r.error;
-        morvane::WorkingRows rows(entry, morvane::Terms(v));
+        const morvane::Terms terms(v);
+        morvane::WorkingRows rows(entry, terms);
         Lines working, powers;
         for (std::string w, p; rows.Next(w, p);) {
             working.push_back(w);

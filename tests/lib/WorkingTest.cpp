@@ -20,7 +20,8 @@ using morvane::Trit;
 // Every row of `value`'s columns under `header`.
 std::vector<std::pair<std::string, std::string>> Rows(const std::string& header,
                                                       const Ternary& value, bool decimals = true) {
-    morvane::WorkingRows rows(header, morvane::Terms(value), decimals);
+    const morvane::Terms terms(value);
+    morvane::WorkingRows rows(header, terms, decimals);
     std::vector<std::pair<std::string, std::string>> all;
     std::string working, powers;
     while (rows.Next(working, powers)) all.emplace_back(working, powers);
@@ -90,7 +91,9 @@ TEST(Working, PowersOfAnySizeInDecimal) {
         {" + ", 12000}, {" - ", 7000}, {" + ", 6990}, {" + ", 41},
         {" - ", 40},    {" + ", 39},   {" - ", 0}};
     for (const bool widthFirst : {false, true}) {
-        morvane::WorkingRows rows(v.Decimal(), morvane::Terms(v));
+        const std::string header = v.Decimal();
+        const morvane::Terms valueTerms(v);
+        morvane::WorkingRows rows(header, valueTerms);
         const std::size_t width = widthFirst ? rows.WorkingWidth() : 0;
         std::string working, powersLine;
         ASSERT_TRUE(rows.Next(working, powersLine));
@@ -120,8 +123,8 @@ TEST(Working, WidthIsTheWidestWorkingLine) {
         std::size_t widest = 0;
         for (const auto& [working, powers] : Rows(header, value))
             widest = std::max(widest, working.size());
-        EXPECT_EQ(morvane::WorkingRows(header, morvane::Terms(value)).WorkingWidth(), widest)
-            << header;
+        const morvane::Terms terms(value);
+        EXPECT_EQ(morvane::WorkingRows(header, terms).WorkingWidth(), widest) << header;
     }
 }
 

@@ -110,13 +110,15 @@ MORVANE_API std::string PowersLine(const Term& term);
 
 /// The window's two columns for a value, row by row: the header, then a row for each term (or
 /// the row of zero). Each power in decimal is made from the one before it, so that the rows of
-/// a value of millions of digits stream in the memory of its digits and one power.
+/// a value of millions of digits stream in the memory of its digits and one power; powers that
+/// fit 64 bits come from a table, without allocating.
 class MORVANE_API WorkingRows {
 public:
     /// `header` is what the first row shows before " =": the entry as typed, or the value in
     /// decimal. With `decimalPowers` false the working lines leave the powers out (" + "), for
-    /// a caller that reads only the powers column.
-    WorkingRows(std::string_view header, Terms terms, bool decimalPowers = true);
+    /// a caller that reads only the powers column. The rows read `header` and `terms`, which
+    /// must outlive them.
+    WorkingRows(std::string_view header, const Terms& terms, bool decimalPowers = true);
     ///@{
     /// Moved, not copied.
     WorkingRows(WorkingRows&&) noexcept;
@@ -127,12 +129,25 @@ public:
     /// The next row's two lines, in place of what `working` and `powers` held; false, with
     /// them left as they were, once every row has been given.
     bool Next(std::string& working, std::string& powers);
+    /// The same as views of the rows' own texts, which hold until the next call.
+    bool Next(std::string_view& working, std::string_view& powers);
     /// The length of the widest line of the working column, to set the powers column beside it.
     std::size_t WorkingWidth();
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    struct BigPowers;
+    void AppendPower(std::string& out, std::size_t k);
+
+    std::string_view header_;
+    const Terms* terms_;
+    bool decimalPowers_;
+    enum class Row : unsigned char { Header, Term, Zero, Done } row_ = Row::Header;
+    Terms::Iterator at_;
+    std::unique_ptr<BigPowers> big_;  // the powers beyond 64 bits
+    std::string working_, powers_;    // the row last given
+    std::string highest_;             // the first term's working line, when it was made ahead
+    bool highestMade_ = false;
+    std::size_t width_ = 0;  // 0 until it is known
 };
 
 }  // namespace v1
