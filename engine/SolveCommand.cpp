@@ -7,11 +7,14 @@
 namespace morvane {
 
 SolveReport RunSolveCommand() {
+    if (!Form1->EntryText().empty()) return RunSolve();
     SolveReport report;
-    if (Form1->EntryText().empty()) {
-        report.skipped = true;
-        return report;
-    }
+    report.skipped = true;
+    return report;
+}
+
+SolveReport RunSolve() {
+    SolveReport report;
     try {
         Solve();
     } catch (const EConvertError& e) {

@@ -18,4 +18,8 @@ struct SolveReport {
 // error report would show it. The window's SolveButtonClick works on its own widgets.
 SolveReport RunSolveCommand();
 
+// Solve on the entry Form1 holds, which is not empty, with what it raised as the error report
+// would show it: the command without its test of the entry.
+SolveReport RunSolve();
+
 }  // namespace morvane

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "engine/MemoryForm.h"
+#include "engine/MainFormView.h"
 #include "engine/SolveCommand.h"
 #include "engine/morvaneunit.h"
 #include "lib/src/Digits.h"
@@ -24,22 +24,48 @@ std::string SignificantDigits(const std::string& result, const DigitSet& set) {
     return digits;
 }
 
+// The window the engine writes to while a Solve runs: the record itself, so that its lines are
+// made once, where they stay.
+class RecordForm final : public MainFormView {
+public:
+    explicit RecordForm(SolveRecord& record) : record_(record), previous_(Form1) {
+        Form1 = this;
+        record.working.reserve(kMostLinesPerList);  // so that no conversion moves its lines
+        record.powers.reserve(kMostLinesPerList);
+    }
+    ~RecordForm() override { Form1 = previous_; }
+    RecordForm(const RecordForm&) = delete;
+    RecordForm& operator=(const RecordForm&) = delete;
+
+    std::string EntryText() const override { return record_.entry; }
+    void AppendWorkingLine(std::string_view line) override { record_.working.emplace_back(line); }
+    void AppendPowersLine(std::string_view line) override { record_.powers.emplace_back(line); }
+    void SetResultText(std::string_view text) override { record_.result.emplace(text); }
+
+private:
+    SolveRecord& record_;
+    MainFormView* previous_;
+};
+
 }  // namespace
 
-SolveRecord Solve(std::string_view entry, const DigitSet& set) {
+void Solve(std::string_view entry, SolveRecord& record, const DigitSet& set) {
     detail::CheckSet(set);
-    SolveRecord record;
-    record.entry = entry;
+    record.entry.assign(entry);
+    record.working.clear();
+    record.powers.clear();
+    record.result.reset();
+    record.digits.reset();
+    record.error.clear();
+    record.code.reset();
+    if (entry.empty()) return;  // SOLVE does nothing
     SolveReport report;
     {
         // The engine's variables, and Form1, are one for the process.
         static std::mutex engine;
         const std::lock_guard<std::mutex> turn(engine);
-        MemoryForm form(record.entry);
-        report = RunSolveCommand();
-        record.working = std::move(form.working);
-        record.powers = std::move(form.powers);
-        record.result = std::move(form.result);
+        RecordForm form(record);
+        report = RunSolve();
     }
     if (report.failed()) {
         record.error = std::move(report.error);
@@ -47,6 +73,11 @@ SolveRecord Solve(std::string_view entry, const DigitSet& set) {
                                                                          : ErrorCode::BeyondWindow;
     }
     if (record.result) record.digits = SignificantDigits(*record.result, set);
+}
+
+SolveRecord Solve(std::string_view entry, const DigitSet& set) {
+    SolveRecord record;
+    Solve(entry, record, set);
     return record;
 }
 

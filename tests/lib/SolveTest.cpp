@@ -97,6 +97,25 @@ TEST(Solve, RefusalsAreRecordsWithTheWindowsText) {
               ErrorCode::InvalidDigit);
 }
 
+// One record reused for entry after entry holds each time what a new one would: nothing is
+// left of the one before, a refusal's text and a result's digits included.
+TEST(Solve, IntoOneRecordAsIntoNewOnes) {
+    SolveRecord reused;
+    for (const std::string entry : {"8338590849833284", "12a", "100", "", "4052555153018976513",
+                                    "0", "-9007199254740992", "12a", "5"}) {
+        SCOPED_TRACE(entry);
+        morvane::Solve(entry, reused, {'1', '0', 'i'});
+        const SolveRecord fresh = morvane::Solve(entry, {'1', '0', 'i'});
+        EXPECT_EQ(reused.entry, fresh.entry);
+        EXPECT_EQ(reused.working, fresh.working);
+        EXPECT_EQ(reused.powers, fresh.powers);
+        EXPECT_EQ(reused.result, fresh.result);
+        EXPECT_EQ(reused.digits, fresh.digits);
+        EXPECT_EQ(reused.error, fresh.error);
+        EXPECT_EQ(reused.code, fresh.code);
+    }
+}
+
 // The window's conversion and the library's own working agree for every entry it converts:
 // the same terms, lines and digits.
 TEST(Solve, TheWindowsTermsAreTheLibrarysWorking) {

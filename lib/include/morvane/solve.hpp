@@ -50,5 +50,9 @@ struct SolveRecord {
 /// a lock. Every other function of the library runs in parallel.
 MORVANE_API SolveRecord Solve(std::string_view entry, const DigitSet& set = {});
 
+/// The same into `record`, in place of what it held: its lists keep the room they had, so that
+/// a batch of entries solved into one record allocates no more than the window's engine does.
+MORVANE_API void Solve(std::string_view entry, SolveRecord& record, const DigitSet& set = {});
+
 }  // namespace v1
 }  // namespace morvane
