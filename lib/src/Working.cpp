@@ -127,10 +127,10 @@ bool WorkingRows::Next(std::string_view& workingLine, std::string_view& powersLi
             row_ = terms_->Zero() ? Row::Zero : Row::Term;
             return give();
         case Row::Zero:
-            working.assign(kZeroWorkingText);
-            powers.assign(kZeroPowersText);
+            workingLine = kZeroWorkingText;
+            powersLine = kZeroPowersText;
             row_ = Row::Done;
-            return give();
+            return true;
         case Row::Term: {
             if (at_ == terms_->end()) break;
             const Term term = *at_;
