@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/DigitsFloor.h"
+
 namespace {
 
 constexpr int kDigits = 40;
@@ -30,27 +32,10 @@ void AppendNumber(std::string& out, std::uint64_t v) {
 
 enum class Format { Human, Json, Digits };
 
-// The digits alone, one division by three a digit.
-void AppendDigits(std::int64_t value, std::string& out) {
-    const bool negative = value < 0;
-    std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(value) : value;
-    char digits[kDigits];
-    char* first = digits + kDigits;
-    if (m == 0) *--first = '0';
-    while (m != 0) {
-        const auto rest = static_cast<int>(m % 3);
-        m /= 3;
-        if (rest == 2) ++m;
-        *--first = rest == 0 ? '0' : (rest == 1) != negative ? '+' : '-';
-    }
-    out.append(first, digits + kDigits);
-    out += '\n';
-}
-
 void Convert(std::string_view entry, Format format, bool& first, std::string& out) {
     std::int64_t value = 0;
     std::from_chars(entry.data(), entry.data() + entry.size(), value);
-    if (format == Format::Digits) return AppendDigits(value, out);
+    if (format == Format::Digits) return morvane::bench::AppendDigitsFloor(value, out);
     const bool negative = value < 0;
     std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(value) : value;
     std::array<int, kDigits> trits{};

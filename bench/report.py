@@ -20,7 +20,7 @@ def quartiles(values):
     return [statistics.median(v), v[len(v) // 4], v[(3 * len(v)) // 4]]
 
 
-engine, window = lines("engine.jsonl"), lines("window.jsonl")
+engine, window, lib = lines("engine.jsonl"), lines("window.jsonl"), lines("lib.jsonl")
 startup = json.loads((work / "startup.json").read_text())
 batch = json.loads((work / "batch.json").read_text())
 counts = json.loads((work / "counts.json").read_text())
@@ -62,6 +62,24 @@ for entry in ("8338590849833284", "9007199254740992", "100"):
               pair(r["ours_ns"][0] / 1e6, r["floor_ns"][0] / 1e6, "ms", 3), r["ratio"], 1.25)
 for entry in ("8338590849833284", "100"):
     time_row(f"SOLVE in the window, {entry}, time", window[f"SolveCommand/{entry}"]["ours_ns"], 1e-6, "ms", 3)
+
+# The library against its floors, in the thread's own processor time.
+for key, label, limit in (
+        ("Digits/int64", "Ternary(int64).Digits(), 1,000,000 entries over the range: library / plain integer floor",
+         1.25),
+        ("ParseDigits/1000000", "Ternary::Parse + Digits, 10^6 decimal digits: library / GMP's conversion", 1.5),
+        ("FromDigitsDecimal/1000000", "Ternary::FromDigits + Decimal, back from those digits: library / GMP's",
+         1.5)):
+    r = lib[key]
+    ratio_row(label, pair(r["ours_ns"][0] / 1e6, r["floor_ns"][0] / 1e6, "ms"), r["ratio"], limit)
+for entry in ("8338590849833284", "9007199254740992", "-9007199254740992"):
+    r = lib[f"SolveInto/{entry}"]
+    ratio_row(f"Solve {entry} into a reused record: library / the engine's Solve into a reused window",
+              pair(r["ours_ns"][0] / 1e3, r["floor_ns"][0] / 1e3, "us", 2), r["ratio"], 1.1)
+for entry in ("8338590849833284", "9007199254740992", "-9007199254740992"):
+    r = lib[f"Solve/{entry}"]
+    ratio_row(f"Solve {entry}, a new record each call (its two lists allocated): library / the same",
+              pair(r["ours_ns"][0] / 1e3, r["floor_ns"][0] / 1e3, "us", 2), r["ratio"], None)
 
 solve_instructions = (counts["solve_1001"] - counts["solve_1"]) / 1000
 rows.append(("Instructions, one Solve of 8338590849833284 (callgrind)", f"{solve_instructions:,.0f}", "", "",
