@@ -11,10 +11,6 @@ namespace detail {
 
 namespace {
 
-std::uint64_t Magnitude(std::int64_t value) {
-    return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-}
-
 // One division by 3^5 gives five balanced-ternary digits, of a value from -121 to 121.
 constexpr int kChunk = 243;
 constexpr std::size_t kChunkDigits = 5;

@@ -8,14 +8,6 @@ namespace morvane {
 inline namespace v1 {
 namespace detail {
 
-namespace {
-
-std::uint64_t Magnitude(std::int64_t value) {
-    return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-}
-
-}  // namespace
-
 void SetInt64(mpz_ptr out, std::int64_t value) {
     if (value >= LONG_MIN && value <= LONG_MAX) {
         mpz_set_si(out, static_cast<long>(value));

@@ -14,6 +14,11 @@ namespace morvane {
 inline namespace v1 {
 namespace detail {
 
+// |value|, which for the least 64-bit value only an unsigned integer holds.
+inline std::uint64_t Magnitude(std::int64_t value) {
+    return value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+}
+
 // Sets `out` to `value`.
 void SetInt64(mpz_ptr out, std::int64_t value);
 
