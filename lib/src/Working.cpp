@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <memory>
 #include <optional>
 
@@ -27,7 +28,9 @@ public:
     }
     // Appends 3^k, for k at most the power's exponent so far.
     void AppendTo(std::string& out, std::size_t k) {
-        constexpr std::size_t kStep = detail::kSmallPowers.size() - 1;  // 3^40, in 64 bits
+        // The largest power of three GMP divides by at once: in an unsigned long, which holds
+        // 3^40 where it has 64 bits and 3^20 where it has 32 (WebAssembly).
+        constexpr std::size_t kStep = ULONG_MAX >= detail::SmallPower(40) ? 40 : 20;
         constexpr std::size_t kRaiseAfter = 100 * kStep;
         std::size_t pending = exponent_ - k;
         exponent_ = k;
