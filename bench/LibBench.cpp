@@ -26,7 +26,6 @@ namespace {
 using morvane::bench::Alternate;
 using morvane::bench::Print;
 
-
 void Require(bool ok, const char* what) {
     if (ok) return;
     std::fprintf(stderr, "lib_bench: %s\n", what);
@@ -123,10 +122,8 @@ void Solves() {
         Require(record.working == form.working && record.powers == form.powers &&
                     record.result == form.result,
                 "the library's Solve and the engine's disagree");
-        Print(std::string("Solve/") + entry,
-              Alternate(library, 500, engine, 500, 41));
-        Print(std::string("SolveInto/") + entry,
-              Alternate(intoRecord, 500, engine, 500, 41));
+        Print(std::string("Solve/") + entry, Alternate(library, 500, engine, 500, 41));
+        Print(std::string("SolveInto/") + entry, Alternate(intoRecord, 500, engine, 500, 41));
         Require(lines != 0, "nothing solved");
     }
 }
