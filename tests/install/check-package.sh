@@ -104,5 +104,26 @@ for page in Morvane morvane-solve; do
 done
 
 "$source/tests/install/check-install.sh" --prefix "$work/root/usr" "$appId"
-"$source/tests/install/install-purge.sh" "$deb"
+# The library's packages: the shared library hardened as the programs are, and what the
+# development package holds, which the install test builds a consumer with.
+libraries=("$build"/libmorvane1_*.deb)
+development=("$build"/libmorvane-dev_*.deb)
+[[ ${#libraries[@]} -eq 1 && ${#development[@]} -eq 1 ]] ||
+  fail "not one libmorvane1 and one libmorvane-dev package in $build"
+dpkg-deb -x "${libraries[0]}" "$work/library"
+so=$(find "$work/library" -name 'libmorvane.so.1.*' -type f -print -quit)
+[[ -n $so ]] || fail "libmorvane1 holds no libmorvane.so.1.*"
+[[ $(readelf -d "$so" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p') == libmorvane.so.1 ]] ||
+  fail "libmorvane's SONAME is not libmorvane.so.1"
+grep -qE 'BIND_NOW|FLAGS.*NOW' <<<"$(readelf -d "$so")" || fail "libmorvane: not bound at load (-z now)"
+grep -q GNU_RELRO <<<"$(readelf -lW "$so")" || fail "libmorvane: no read-only relocations"
+grep -q ' __stack_chk_fail@' <<<"$(readelf --dyn-syms -W "$so")" || fail "libmorvane: no stack protector"
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for file in ./usr/include/morvane/morvane.hpp ./usr/include/morvane/morvane.h \
+            "./usr/lib/$multiarch/pkgconfig/morvane.pc" \
+            "./usr/lib/$multiarch/cmake/morvane/morvaneConfig.cmake"; do
+  grep -q " $file\$" <<<"$(dpkg-deb --contents "${development[0]}")" || fail "not in libmorvane-dev: $file"
+done
+
+"$source/tests/install/install-purge.sh" "$source" "$deb" "${libraries[0]}" "${development[0]}"
 echo "$(basename -a "${first[@]}" | paste -sd ' '): built twice the same, lintian-clean, hardened, with the shared runtime, release $version of $date"
