@@ -364,7 +364,8 @@ void RefuseCertainlyTooLarge(const std::vector<Instruction>& program) {
 std::string_view Symbol(Operation operation) noexcept {
     constexpr std::array<std::string_view, kOperations> kSymbols = {"-", "+", "-", "*",
                                                                     "/", "%", "^"};
-    return kSymbols.at(static_cast<std::size_t>(operation));
+    const auto index = static_cast<std::size_t>(operation);
+    return index < kSymbols.size() ? kSymbols[index] : std::string_view("?");
 }
 
 std::optional<Ternary> Calculate(std::string_view expression, const DigitSet& set,

@@ -29,9 +29,9 @@ std::string SignificantDigits(const std::string& result, const DigitSet& set) {
 class RecordForm final : public MainFormView {
 public:
     explicit RecordForm(SolveRecord& record) : record_(record), previous_(Form1) {
-        Form1 = this;
         record.working.reserve(kMostLinesPerList);  // so that no conversion moves its lines
         record.powers.reserve(kMostLinesPerList);
+        Form1 = this;  // last: a constructor that throws leaves no window behind
     }
     ~RecordForm() override { Form1 = previous_; }
     RecordForm(const RecordForm&) = delete;

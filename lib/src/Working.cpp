@@ -23,6 +23,9 @@ namespace {
 class DecimalPowers {
 public:
     explicit DecimalPowers(std::size_t k) : exponent_(k) {
+        // A term of a value below 2^kMaxBits: 3^k has at most a bit or two more.
+        if (static_cast<double>(k) * 1.5849625007211562 > static_cast<double>(kMaxBits) + 2)
+            detail::ThrowTooLarge();
         detail::PowerOfThree(power_.get(), k);
         text_.resize(mpz_sizeinbase(power_.get(), 10) + 2);
     }

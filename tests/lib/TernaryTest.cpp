@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -268,6 +269,11 @@ TEST(Ternary, PowersBitLengthAndSign) {
     EXPECT_EQ((-Ternary(2).Pow(100)).Abs(), Ternary(2).Pow(100));
     EXPECT_EQ(Ternary(std::numeric_limits<std::uint64_t>::max()).Decimal(), "18446744073709551615");
 }
+
+// An integer wider than 64 bits would be cut to its low bits: it does not convert at all.
+__extension__ using UInt128 = unsigned __int128;
+static_assert(!std::is_constructible_v<Ternary, Int128>);
+static_assert(!std::is_constructible_v<Ternary, UInt128>);
 
 TEST(Ternary, TheCapIsRefusedBeforeTheWork) {
     const std::string text = "the value would be 2^16000000 or more";

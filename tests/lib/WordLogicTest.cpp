@@ -7,6 +7,7 @@
 #include <morvane/morvane.hpp>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tests/lib/LibTestSupport.h"
@@ -128,6 +129,21 @@ TEST(Word, EachPolicyOnWhatDoesNotFit) {
     EXPECT_EQ((Word<6>(-7) / 2).Value(), -4);
     EXPECT_EQ((Word<6>(-7) % 2).Value(), 1);
     EXPECT_EQ(-Word<6>::Min(), Word<6>::Max());
+}
+
+// A plain number in a word's arithmetic is an operand as it stands: the policy applies to the
+// exact result alone, never to the operand first.
+TEST(Word, PlainNumbersAreExactOperands) {
+    using Saturating = Word<6, Overflow::Saturate>;
+    static_assert(!std::is_convertible_v<std::int64_t, Word<6>>, "the policy is asked for");
+    EXPECT_EQ((Saturating(-364) + 1000).Value(), 364);
+    EXPECT_EQ((Saturating(364) - 1000).Value(), -364);
+    EXPECT_EQ((Word<6>(100) + (-400)).Value(), -300);
+    EXPECT_EQ((100 - Word<6>(300)).Value(), -200);
+    EXPECT_EQ((Word<6>(300) * -1).Value(), -300);
+    EXPECT_EQ((-1000 / Word<6>(3)).Value(), -334);
+    EXPECT_EQ((Word<1>(1) - 2).Value(), -1);
+    EXPECT_EQ(Thrown([] { (void)(Word<6>(100) + 300); }).first, ErrorCode::OutOfRange);
 }
 
 TEST(Word, WrapKeepsTheLowestTrits) {

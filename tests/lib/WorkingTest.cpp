@@ -113,6 +113,17 @@ TEST(Working, PowersOfAnySizeInDecimal) {
     }
 }
 
+// A term is a plain struct anyone can fill: its power of three is refused past the cap that
+// every value keeps, not computed for minutes or aborted in GMP.
+TEST(Working, ATermBeyondTheCapIsRefused) {
+    for (const std::size_t k : {std::size_t{20'000'000}, std::size_t{1'000'000'000'000}}) {
+        const morvane::Term term{morvane::Trit::Plus, k};
+        EXPECT_EQ(morvane::test::Thrown([&] { (void)morvane::WorkingLine(term); }).first,
+                  morvane::ErrorCode::Limit)
+            << k;
+    }
+}
+
 TEST(Working, WidthIsTheWidestWorkingLine) {
     for (const auto& [header, value] :
          std::vector<std::pair<std::string, Ternary>>{{"100", 100},

@@ -127,9 +127,10 @@ constexpr Trit Any(Trit a, Trit b) noexcept {
 ///@}
 
 ///@{
-/// The same operations trit by trit on values of any size, in Kleene's logic: the one logic
-/// here in which every operation keeps unknown with unknown unknown, as the zeros above a
-/// value's highest digit need. Not(x) is −x.
+/// The same operations trit by trit on values of any size, in Kleene's logic. A value's digits
+/// go on as zeros, unknown, above its highest one, so a logic whose operations can make
+/// something else of two unknowns (Łukasiewicz's and Heyting's implication) does not apply;
+/// Word<N>, which has no digits beyond its N, takes every logic. Not(x) is −x.
 MORVANE_API Ternary Not(const Ternary& a);
 MORVANE_API Ternary And(const Ternary& a, const Ternary& b);
 MORVANE_API Ternary Or(const Ternary& a, const Ternary& b);

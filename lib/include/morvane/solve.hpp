@@ -42,8 +42,9 @@ struct SolveRecord {
 
 /// The window's SOLVE on `entry`: its reading (decimal, or $/0x hexadecimal as a 64-bit
 /// pattern), the conversion by the window's own power arithmetic, its lines and 40-digit
-/// result, and its refusals; an empty entry does nothing. No refusal throws: it is the
-/// record's `error`. Nothing limits the entry's length here.
+/// result, and its refusals; an empty entry does nothing. No refusal of the entry throws: it is
+/// the record's `error` (a digit set that is no set throws ErrorCode::InvalidDigit). Nothing
+/// limits the entry's length here.
 ///
 /// The window's engine keeps its state in variables of its own and writes to one window at a
 /// time, so calls of Solve from several threads take turns, one conversion at a time, behind

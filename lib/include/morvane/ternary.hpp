@@ -53,7 +53,9 @@ MORVANE_API std::optional<DigitSet> FindDigitSet(std::string_view name) noexcept
 MORVANE_API bool IsValid(const DigitSet& set) noexcept;
 
 /// Every value the library makes lies below 2^kMaxBits in magnitude (4,816,480 decimal digits);
-/// an operation that would reach it throws ErrorCode::Limit before it allocates the result.
+/// an operation that would reach it throws ErrorCode::Limit: before the work where its size can
+/// be told from its operands (*, Pow, shifts, Parse of a long text), otherwise once the result
+/// is made (+ and −, which can pass the cap by one bit at most).
 inline constexpr std::size_t kMaxBits = 16'000'000;
 
 namespace detail {
@@ -72,9 +74,10 @@ public:
     /// range included. A copy holds its own value; a moved-from value is some valid value.
     constexpr Ternary() noexcept = default;
     template <std::signed_integral I>
-    constexpr Ternary(I value) noexcept : small_(value) {}
+    requires(sizeof(I) <= sizeof(std::int64_t)) constexpr Ternary(I value) noexcept
+        : small_(value) {}
     template <std::unsigned_integral I>
-    requires(!std::same_as<I, bool>) Ternary(I value) {
+    requires(!std::same_as<I, bool> && sizeof(I) <= sizeof(std::uint64_t)) Ternary(I value) {
         if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
             small_ = static_cast<std::int64_t>(value);
         else

@@ -67,9 +67,11 @@ public:
     static constexpr std::int64_t kMax = detail::WordMax(N);  ///< (3^N − 1) / 2
 
     ///@{
-    /// Zero by default; otherwise `value`, or what the policy makes of it.
+    /// Zero by default; otherwise `value`, or what the policy makes of it. Explicit, so that
+    /// the policy is never applied to an operand unasked: `w + 1000` computes the exact sum
+    /// and applies it to that.
     constexpr Word() noexcept = default;
-    Word(std::int64_t value) : Word(Ternary(value)) {}
+    explicit Word(std::int64_t value) : Word(Ternary(value)) {}
     explicit Word(const Ternary& value) : value_(detail::WordFit(value, N, Policy)) {}
     ///@}
     /// At most N digits of `set`, or what the policy makes of longer ones' value.
@@ -110,11 +112,44 @@ public:
     friend Word operator%(Word a, Word b) {
         return a.With(detail::WordOperation::Remainder, b.value_);
     }
+    friend Word operator+(Word a, std::int64_t b) { return a.With(detail::WordOperation::Add, b); }
+    friend Word operator-(Word a, std::int64_t b) {
+        return a.With(detail::WordOperation::Subtract, b);
+    }
+    friend Word operator*(Word a, std::int64_t b) {
+        return a.With(detail::WordOperation::Multiply, b);
+    }
+    friend Word operator/(Word a, std::int64_t b) {
+        return a.With(detail::WordOperation::Divide, b);
+    }
+    friend Word operator%(Word a, std::int64_t b) {
+        return a.With(detail::WordOperation::Remainder, b);
+    }
+    friend Word operator+(std::int64_t a, Word b) {
+        return Raw(a).With(detail::WordOperation::Add, b.value_);
+    }
+    friend Word operator-(std::int64_t a, Word b) {
+        return Raw(a).With(detail::WordOperation::Subtract, b.value_);
+    }
+    friend Word operator*(std::int64_t a, Word b) {
+        return Raw(a).With(detail::WordOperation::Multiply, b.value_);
+    }
+    friend Word operator/(std::int64_t a, Word b) {
+        return Raw(a).With(detail::WordOperation::Divide, b.value_);
+    }
+    friend Word operator%(std::int64_t a, Word b) {
+        return Raw(a).With(detail::WordOperation::Remainder, b.value_);
+    }
     Word& operator+=(Word b) { return *this = *this + b; }
     Word& operator-=(Word b) { return *this = *this - b; }
     Word& operator*=(Word b) { return *this = *this * b; }
     Word& operator/=(Word b) { return *this = *this / b; }
     Word& operator%=(Word b) { return *this = *this % b; }
+    Word& operator+=(std::int64_t b) { return *this = *this + b; }
+    Word& operator-=(std::int64_t b) { return *this = *this - b; }
+    Word& operator*=(std::int64_t b) { return *this = *this * b; }
+    Word& operator/=(std::int64_t b) { return *this = *this / b; }
+    Word& operator%=(std::int64_t b) { return *this = *this % b; }
     ///@}
 
     /// Never out of range: the words are symmetric about zero.
