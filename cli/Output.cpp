@@ -250,6 +250,11 @@ int WriteAll(int fd, std::string_view text) {
 }
 
 bool Sink::Flush() {
+    if (fd_ < 0) {
+        if (buffer_.size() <= most_) return true;
+        error_ = EFBIG;
+        return false;
+    }
     error_ = WriteAll(fd_, buffer_);
     if (error_ != 0) return false;
     buffer_.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <morvane/morvane.hpp>
 #include <optional>
@@ -16,10 +17,18 @@ enum class Format { Human, Json, Digits };
 // error number of the write that failed.
 int WriteAll(int fd, std::string_view text);
 
-// Standard output, buffered in bounded memory, every write checked.
+// Standard output, buffered in bounded memory, every write checked; or a text kept whole in
+// memory, for a caller that takes the records as text (the npm package).
 class Sink {
 public:
     explicit Sink(int fd) : fd_(fd) {}
+    // A sink that keeps everything written in Buffer(); once that passes `most` bytes it fails
+    // as a full disk would (EFBIG), and the writer stops.
+    static Sink InMemory(std::size_t most) {
+        Sink sink(-1);
+        sink.most_ = most;
+        return sink;
+    }
     std::string& Buffer() { return buffer_; }
     // Writes the buffer out once it has grown past a block; false on a write error.
     bool FlushIfFull() { return buffer_.size() < kBlock || Flush(); }
@@ -30,7 +39,8 @@ public:
 
 private:
     static constexpr std::size_t kBlock = 1 << 16;
-    int fd_;
+    int fd_;  // -1 for a sink in memory
+    std::size_t most_ = 0;
     std::string buffer_;
     int error_ = 0;
     std::uint64_t flushes_ = 0;
