@@ -123,6 +123,9 @@ ratio_row("Web page from 127.0.0.1, navigation start to the module ready: page /
 time_row("Web page from 127.0.0.1 to the module ready, time", web["load_ms"], 1, "ms", 0)
 rows.append(("Web module and page, gzipped (fonts and pictures aside)", f"{web['gzip_bytes'] / 1024:.1f} KiB", "", "",
              "<= 60 KB", web["gzip_bytes"] <= 60 * 1000))
+npm = json.loads((work / "npm.json").read_text())
+ratio_row(f"npm toTernary, {npm['values']:,} BigInts (half within 64 bits, half 65 to 1,000 bits): "
+          "package / BigInt toString(3)", pair(npm["ours_ms"][0], npm["floor_ms"][0], "ms"), npm["ratio"], 3)
 
 print(f"Machine: {machine}\n")
 print("| measure | median | ratio | spread (quartiles) | target | met |")

@@ -5,18 +5,13 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { xorshift64 } from './xorshift.mjs';
 
 const [enginePath, solvePath, countText = '24000'] = process.argv.slice(2);
 assert.ok(enginePath && solvePath, 'usage: node-matches-native.mjs ENGINE.js MORVANE-SOLVE [COUNT]');
 
 // A fixed seed, so that a failure can be run again as it was.
-let seed = 0x9e3779b97f4a7c15n;
-function next64() {
-  seed ^= (seed << 13n) & 0xffffffffffffffffn;
-  seed ^= seed >> 7n;
-  seed ^= (seed << 17n) & 0xffffffffffffffffn;
-  return seed;
-}
+const next64 = xorshift64(0x9e3779b97f4a7c15n);
 const below = (n) => Number(next64() % BigInt(n));
 const pick = (list) => list[below(list.length)];
 
