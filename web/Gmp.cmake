@@ -22,9 +22,12 @@ string(REGEX REPLACE "^([0-9]+:)?([0-9.]+).*$" "\\2" GMP_WASM_VERSION "${gmpDebi
 # wasm) and its base-3 conversion of a 100,000-digit number as fast, within the noise of 1-4 %.
 set(GMP_WASM_CFLAGS -Os)
 # The format of double, which configure cannot read from a wasm object, is wasm's; without it
-# GMP takes the slow generic conversions of doubles.
+# GMP takes the slow generic conversions of doubles. Limbs are 64 bits (long long), not long's
+# 32: wasm computes in 64 bits, and a 100,000-digit number goes to base 3 and back 2.6 times as
+# fast (14 ms against 37 ms to base 3 under node). GMP's functions that take a long still take
+# 32 bits.
 set(gmpConfigure --host=none --disable-assembly --enable-static --disable-shared --enable-cxx
-    "gmp_cv_c_double_format=IEEE little endian")
+    "gmp_cv_c_double_format=IEEE little endian" limb=longlong)
 set(gmpScript ${CMAKE_CURRENT_SOURCE_DIR}/build-gmp.sh)
 file(SHA256 ${gmpScript} gmpScriptHash)
 string(SHA256 gmpKey
