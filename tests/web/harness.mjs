@@ -84,16 +84,28 @@ const firefoxPrefs = {
 // namespaces are off (a chroot, some containers): there it runs without one.
 let chromiumSandbox = process.getuid?.() !== 0;
 
-// `forcedColours` has Firefox draw in forced colours, as Windows' high contrast would.
-export async function launch(name = browserName, { forcedColours = false } = {}) {
+// `forcedColours` has Firefox draw in forced colours, as Windows' high contrast would, and
+// `dark` in a dark scheme. A download goes to the profile's folder, which goes with it.
+export async function launch(name = browserName, { forcedColours = false, dark = false } = {}) {
   const profile = mkdtempSync(join(tmpdir(), `morvane-${name}-`));
-  const options = { headless: true, defaultViewport: { width: 800, height: 600 }, userDataDir: profile };
+  const downloads = join(profile, 'downloads');
+  const options = { headless: true, defaultViewport: { width: 800, height: 600 }, userDataDir: profile,
+                    downloadBehavior: { policy: 'allow', downloadPath: downloads } };
   let browser;
   try {
     if (name === 'firefox') {
       browser = await puppeteer.launch({
         ...options, browser: 'firefox',
-        extraPrefsFirefox: { ...firefoxPrefs, ...(forcedColours && { 'browser.display.document_color_use': 2 }) },
+        extraPrefsFirefox: {
+          ...firefoxPrefs,
+          'browser.download.dir': downloads, 'browser.download.folderList': 2,
+          'browser.download.useDownloadDir': true,
+          'browser.download.always_ask_before_handling_new_types': false,
+          'browser.helperApps.neverAsk.saveToDisk': 'text/plain,application/jsonl',
+          'browser.download.alwaysOpenPanel': false,
+          ...(forcedColours && { 'browser.display.document_color_use': 2 }),
+          ...(dark && { 'layout.css.prefers-color-scheme.content-override': 0, 'ui.systemUsesDarkTheme': 1 }),
+        },
         executablePath: process.env.MORVANE_FIREFOX ?? '/usr/bin/firefox-esr',
       });
     } else {
@@ -111,6 +123,7 @@ export async function launch(name = browserName, { forcedColours = false } = {})
       }
     }
   } catch (e) {
+    await browser?.close().catch(() => {});
     rmSync(profile, { recursive: true, force: true });
     throw e;
   }
@@ -118,7 +131,7 @@ export async function launch(name = browserName, { forcedColours = false } = {})
     await browser.close();
     rmSync(profile, { recursive: true, force: true });
   };
-  return { browser, close };
+  return { browser, close, downloads };
 }
 
 // A page that records what the policy refused, what it asked the network for, and its alerts.
@@ -138,18 +151,21 @@ export async function openPage(browser, url, ready = 'true') {
   return { page, seen };
 }
 
-// For a test file on one served page: the server, the browser, the page and what it has seen,
-// set up before the file's tests and closed after them. With `forcedColours` the page is drawn
-// in forced colours: emulated over CDP in Chromium, by a preference at launch in Firefox.
-export function servedPage({ forcedColours = false } = {}) {
+// For a test file on one served page (the window's, or `path`): the server, the browser, the
+// page and what it has seen, set up before the file's tests and closed after them. With
+// `forcedColours` the page is drawn in forced colours, with `dark` in a dark scheme: emulated
+// over CDP in Chromium, by a preference at launch in Firefox.
+export function servedPage({ forcedColours = false, dark = false, path = '' } = {}) {
   const fixture = {};
   before(async () => {
     fixture.server = await serve();
-    fixture.browser = await launch(browserName, { forcedColours });
-    Object.assign(fixture, await openPage(fixture.browser.browser, fixture.server.url));
-    if (forcedColours && browserName === 'chromium') {
+    fixture.browser = await launch(browserName, { forcedColours, dark });
+    Object.assign(fixture, await openPage(fixture.browser.browser, fixture.server.url + path));
+    const features = [forcedColours && { name: 'forced-colors', value: 'active' },
+                      dark && { name: 'prefers-color-scheme', value: 'dark' }].filter(Boolean);
+    if (features.length && browserName === 'chromium') {
       const cdp = await fixture.page.createCDPSession();
-      await cdp.send('Emulation.setEmulatedMedia', { features: [{ name: 'forced-colors', value: 'active' }] });
+      await cdp.send('Emulation.setEmulatedMedia', { features });
     }
   });
   after(async () => {
