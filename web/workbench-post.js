@@ -15,18 +15,20 @@ Module['onOutput'] = Module['onOutput'] || function () {};
 
 (function () {
   const utf8 = new TextDecoder();
+  const encoder = new TextEncoder();
   // A lone surrogate is no character; stringToUTF8 would join one with the unit after it.
   const loneSurrogates = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
   const text = (at, bytes) => utf8.decode(HEAPU8.subarray(at, at + bytes));
 
-  // `text` in the module's memory for the length of `use(address, bytes)`.
+  // `text` in the module's memory as UTF-8 for the length of `use(address, bytes)`: room for
+  // three bytes a unit, the most any takes, written by the browser's own encoder.
   function withText(typed, use) {
     const value = typed.replace(loneSurrogates, '');
-    const size = lengthBytesUTF8(value) + 1;
+    const size = 3 * value.length + 1;
     const buffer = _malloc(size);
     try {
-      stringToUTF8(value, buffer, size);
-      return use(buffer, size - 1);
+      const { written } = encoder.encodeInto(value, HEAPU8.subarray(buffer, buffer + size));
+      return use(buffer, written);
     } finally {
       _free(buffer);
     }
