@@ -72,7 +72,7 @@
       } catch {
         // Left as it stands: a stray % is part of the text.
       }
-      if (key in MODES && !modeSeen) {
+      if (Object.hasOwn(MODES, key) && !modeSeen) {
         modeSeen = true;
         state.mode = key;
         state.entry = text;
@@ -697,7 +697,9 @@
   function loadHistory() {
     try {
       const list = JSON.parse(localStorage.getItem(kHistoryKey) ?? '[]');
-      return Array.isArray(list) ? list.filter((s) => s && typeof s.entry === 'string' && s.mode in MODES) : [];
+      const valid = (s) => s && typeof s.entry === 'string' && Object.hasOwn(MODES, s.mode) &&
+        SETS.includes(s.symbols) && typeof s.width === 'string';
+      return Array.isArray(list) ? list.filter(valid) : [];
     } catch {
       return [];
     }

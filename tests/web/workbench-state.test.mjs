@@ -42,7 +42,11 @@ test('a link restores the mode, the entry and the options, and shows their conve
   assert.deepEqual(await controls(), { mode: 'calc', entry: '1 + 2 & 3 = #%?', symbols: '10Z', width: '20' }, made);
 });
 
-test('what a link gets wrong is said beside its control', async () => {
+test('what a link gets wrong is said beside its control, or left alone', async () => {
+  for (const search of ['?constructor=5', '?toString', '?x=1&width=']) {
+    await open(search);
+    assert.deepEqual(await controls(), { mode: 'to', entry: '', symbols: '+0-', width: '' }, search);
+  }
   await open('?to=5&symbols=abc&width=x1');
   const said = await f.page.evaluate(() => ({
     symbols: document.getElementById('symbols-error').textContent,
