@@ -87,6 +87,11 @@ int Ternary::Compare(const Ternary& a, const Ternary& b) noexcept {
 
 std::string Ternary::Digits(const DigitSet& set, std::size_t width) const {
     detail::CheckSet(set);
+    // No value has as many digits as it has bits: a width beyond the cap is padding alone.
+    if (width > kMaxBits)
+        throw Error(ErrorCode::Limit, "a width of " + std::to_string(width) +
+                                          " digits is more than the " + std::to_string(kMaxBits) +
+                                          " allowed");
     std::string digits;
     if (!big_) {
         char buffer[detail::kMostSmallDigits];

@@ -189,6 +189,12 @@ TEST(Ternary, WidthPadsOrRefuses) {
     EXPECT_EQ(Thrown([] { (void)Ternary(100).Digits({}, 4); }),
               std::pair(ErrorCode::Width,
                         std::string("the value needs 5 digits, more than the width of 4")));
+    // More places than any value has digits would be padding alone, without bound.
+    EXPECT_EQ(Ternary(1).Digits({}, morvane::kMaxBits).size(), morvane::kMaxBits);
+    EXPECT_EQ(Thrown([] { (void)Ternary(1).Digits({}, std::size_t{1} << 40); }),
+              std::pair(ErrorCode::Limit,
+                        std::string("a width of 1099511627776 digits is more than the 16000000 "
+                                    "allowed")));
 }
 
 TEST(Ternary, ArithmeticMatchesWideIntegers) {

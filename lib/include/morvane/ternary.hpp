@@ -118,7 +118,8 @@ public:
 
     /// The balanced-ternary digits in `set`, most significant first, without leading zeros
     /// ("0" for zero). With a `width`, exactly that many digits, padded with zeros on the left;
-    /// a value that needs more throws ErrorCode::Width.
+    /// a value that needs more throws ErrorCode::Width, and a width above kMaxBits, more than
+    /// any value needs, ErrorCode::Limit.
     std::string Digits(const DigitSet& set = {}, std::size_t width = 0) const;
     /// Digits(set) appended to `out`.
     void AppendDigits(std::string& out, const DigitSet& set = {}) const;
