@@ -65,6 +65,25 @@ Ternary HexValue(std::string_view digits) {
 
 Ternary TernaryValue(std::string_view digits, const DigitSet& set) {
     if (const std::optional<std::int64_t> small = ReadSmallDigits(digits, set)) return *small;
+    if (digits.size() == kMostSmallReadDigits + 1) {
+        // 41 digits, as many as a 64-bit value may take: the highest one's 3^40 and the rest,
+        // together less than 2^64 in magnitude.
+        const char high = WindowDigit(digits[0], set);
+        const std::optional<std::int64_t> low = ReadSmallDigits(digits.substr(1), set);
+        if (high != 0 && low) {
+            constexpr std::uint64_t kThreeTo40 = 12157665459056928801u;
+            const std::uint64_t lowMagnitude = Magnitude(*low);
+            if (high == '0') return *low;
+            // Where the highest digit is -, the value is -(3^40 - low).
+            const bool below = high == '-';
+            const std::int64_t towards = below ? -*low : *low;
+            const std::uint64_t magnitude =
+                towards < 0 ? kThreeTo40 - lowMagnitude : kThreeTo40 + lowMagnitude;
+            Ternary value(magnitude);
+            if (below) value.Negate();
+            return value;
+        }
+    }
     std::string window;
     window.reserve(digits.size());
     for (const char c : digits) {
