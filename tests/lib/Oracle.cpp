@@ -10,6 +10,10 @@
 //   shift A K         A << K and A >> K
 //   pow A E           A.Pow(E)
 //   calc TEXT         Calculate(TEXT): its value
+//   bytes A           A.ByteCount(true), A.ByteCount(false), A.ToBytes(little, signed) in
+//                     hexadecimal and A.ToBytes(big, unsigned) ("-" when A < 0)
+//   frombytes HEX     Ternary::FromBytes(HEX's bytes): little unsigned, little signed, big
+//                     unsigned, big signed
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +22,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/lib/HexBytes.h"
 
 namespace {
 
@@ -32,6 +38,16 @@ std::vector<std::string> Split(const std::string& line) {
     return parts;
 }
 
+std::string FromBytes(const std::string& hex) {
+    const std::vector<std::byte> bytes = morvane::test::Bytes(hex);
+    std::string out;
+    for (const morvane::ByteOrder order :
+         {morvane::ByteOrder::LittleEndian, morvane::ByteOrder::BigEndian})
+        for (const bool isSigned : {false, true})
+            out += (out.empty() ? "" : " ") + Ternary::FromBytes(bytes, order, isSigned).Decimal();
+    return out;
+}
+
 std::string Answer(const std::string& line) {
     const std::vector<std::string> request = Split(line);
     const std::string& name = request.at(0);
@@ -43,7 +59,12 @@ std::string Answer(const std::string& line) {
     if (name == "digits") return Ternary::FromDigits(text).Decimal();
     if (name == "entry") return morvane::ReadEntry(text).Decimal();
     if (name == "calc") return morvane::Calculate(text).value.Decimal();
+    if (name == "frombytes") return FromBytes(text);
     const Ternary a = Ternary::Parse(request.at(1));
+    if (name == "bytes")
+        return std::to_string(a.ByteCount(true)) + " " + std::to_string(a.ByteCount(false)) + " " +
+               morvane::test::Hex(a.ToBytes(morvane::ByteOrder::LittleEndian, true)) + " " +
+               (a < 0 ? "-" : morvane::test::Hex(a.ToBytes(morvane::ByteOrder::BigEndian, false)));
     if (name == "arith") {
         const Ternary b = Ternary::Parse(request.at(2));
         std::string out =

@@ -75,6 +75,14 @@ std::vector<Call> EveryCall() {
                std::to_string(static_cast<int>(a.TritAt(100))) + std::to_string(a.Hash() % 7);
     });
     calls.push_back([] { return Ternary(100).Digits({}, 4); });
+    for (const std::string& text : std::vector<std::string>{"-129", "-" + tenTo400, tenTo400})
+        calls.push_back([=] {
+            const Ternary v = Ternary::Parse(text);
+            const auto big = morvane::ByteOrder::BigEndian;
+            const std::vector<std::byte> bytes = v.ToBytes(big, true);
+            return std::to_string(bytes.size()) + Ternary::FromBytes(bytes, big, true).Decimal() +
+                   Answer([&] { return std::to_string(v.ToBytes().size()); });
+        });
     for (const std::string entry : {"  $1F", "-$8000000000000000", "$10000000000000000", "x"})
         calls.push_back([=] {
             return morvane::ReadEntry(entry).Decimal() +

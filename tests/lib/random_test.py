@@ -1,7 +1,7 @@
 """The library against Python's own integers on 100,000 random requests (tests/lib/Oracle.cpp):
 reading decimal, hexadecimal and balanced-ternary text, digits both ways, the window's reading
-at any size, arithmetic, shifts, powers and calculations, at sizes from one digit to a few
-thousand.
+at any size, arithmetic, shifts, powers, calculations and bytes both ways (against int.to_bytes
+and int.from_bytes), at sizes from one digit to a few thousand.
 Usage: random_test.py ORACLE [COUNT]"""
 
 import random
@@ -116,10 +116,28 @@ def expression(depth=0):
     return f"({a}) {op} ({b})", f"({x}) {'//' if op == '/' else op} ({y})"
 
 
+def random_bytes():
+    """Bytes of a random length, often with a run of 0x00 or 0xff at either end, which only
+    extends the sign at the most significant one."""
+    body = rng.randbytes(rng.choice([0, 1, 2, 7, 8, 9, 16, 17, rng.randint(0, 1200)]))
+    run = bytes([rng.choice([0, 255])]) * rng.choice([0, 0, 1, 3])
+    return run + body if rng.random() < 0.5 else body + run
+
+
+def fewest_bytes(n, signed):
+    """How many bytes n takes at the least: n's bits, or a sign bit above those of n (or of
+    -n - 1, which has the same bits below zero)."""
+    if n == 0:
+        return 0
+    if not signed:
+        return (n.bit_length() + 7) // 8
+    return (n if n >= 0 else ~n).bit_length() // 8 + 1
+
+
 requests, expected = [], []
 for _ in range(COUNT):
-    kind = rng.choices(["parse", "digits", "entry", "arith", "shift", "pow", "calc"],
-                       [25, 20, 10, 25, 8, 4, 8])[0]
+    kind = rng.choices(["parse", "digits", "entry", "arith", "shift", "pow", "calc", "bytes",
+                        "frombytes"], [25, 20, 10, 25, 8, 4, 8, 5, 5])[0]
     if kind == "parse":
         n, text = number()
         if rng.random() < 0.05:
@@ -163,6 +181,17 @@ for _ in range(COUNT):
             want = "error DivisionByZero"
         requests.append(f"calc {text}")
         expected.append(want)
+    elif kind == "bytes":
+        a, x = number()
+        signed, unsigned = fewest_bytes(a, True), fewest_bytes(abs(a), False)
+        big = "-" if a < 0 else a.to_bytes(unsigned, "big").hex()
+        requests.append(f"bytes {x}")
+        expected.append(f"{signed} {unsigned} {a.to_bytes(signed, 'little', signed=True).hex()} {big}")
+    elif kind == "frombytes":
+        data = random_bytes()
+        requests.append(f"frombytes {data.hex()}")
+        expected.append(" ".join(str(int.from_bytes(data, order, signed=signed))
+                                 for order in ("little", "big") for signed in (False, True)))
     else:
         a = rng.randint(-1000, 1000)
         e = rng.randint(0, 200)

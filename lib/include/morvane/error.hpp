@@ -21,7 +21,7 @@ enum class ErrorCode {
     Limit,             ///< a value, a nesting or an amount of work past the library's caps
     Syntax,            ///< an expression that does not read
     NegativeExponent,  ///< a power with an exponent below zero
-    OutOfRange,        ///< a value a fixed-width word cannot hold, under Overflow::Error
+    OutOfRange,        ///< a value a fixed-width word (under Overflow::Error) or bytes cannot hold
 };
 
 /// The name of a code as written here ("NotANumber").

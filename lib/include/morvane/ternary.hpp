@@ -13,9 +13,11 @@
 #include <iosfwd>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "morvane/error.hpp"
 #include "morvane/export.h"
@@ -57,6 +59,13 @@ MORVANE_API bool IsValid(const DigitSet& set) noexcept;
 /// be told from its operands (*, Pow, shifts, Parse of a long text), otherwise once the result
 /// is made (+ and −, which can pass the cap by one bit at most).
 inline constexpr std::size_t kMaxBits = 16'000'000;
+
+/// The order of the bytes that Ternary::FromBytes reads and Ternary::ToBytes writes: the least
+/// significant first, or the most significant first.
+enum class ByteOrder : unsigned char {
+    LittleEndian,  ///< the least significant byte first
+    BigEndian,     ///< the most significant byte first
+};
 
 namespace detail {
 struct TernaryAccess;
@@ -116,6 +125,14 @@ public:
     /// ErrorCode::Limit.
     static Ternary FromDigits(std::string_view digits, const DigitSet& set = {});
 
+    /// The integer that `bytes` hold, read as Python's int.from_bytes reads them: in `order`,
+    /// in two's complement when `isSigned` (the highest bit is the sign), otherwise unsigned; no
+    /// bytes are zero. A value of 2^kMaxBits or more throws ErrorCode::Limit before any room is
+    /// taken for it. Bytes are what a binding's own big integers export fastest: one linear
+    /// pass each way, where text takes a conversion.
+    static Ternary FromBytes(std::span<const std::byte> bytes,
+                             ByteOrder order = ByteOrder::LittleEndian, bool isSigned = false);
+
     /// The balanced-ternary digits in `set`, most significant first, without leading zeros
     /// ("0" for zero). With a `width`, exactly that many digits, padded with zeros on the left;
     /// a value that needs more throws ErrorCode::Width, and a width above kMaxBits, more than
@@ -125,6 +142,18 @@ public:
     void AppendDigits(std::string& out, const DigitSet& set = {}) const;
     /// The value in decimal: "-" and the digits of the magnitude, no leading zeros.
     std::string Decimal() const;
+    /// How many bytes ToBytes writes at the least: those of the magnitude, or when `isSigned`
+    /// those of the two's complement with its sign bit; 0 for zero.
+    std::size_t ByteCount(bool isSigned = false) const noexcept;
+    /// The value in all of `out`, as Python's int.to_bytes writes it: in `order`, in two's
+    /// complement when `isSigned`, padded with zero bytes (all-one bytes below zero). Throws
+    /// ErrorCode::OutOfRange when it needs more than out.size() bytes, or when it is negative
+    /// and `isSigned` is false.
+    void ToBytes(std::span<std::byte> out, ByteOrder order = ByteOrder::LittleEndian,
+                 bool isSigned = false) const;
+    /// The same in ByteCount(isSigned) bytes.
+    std::vector<std::byte> ToBytes(ByteOrder order = ByteOrder::LittleEndian,
+                                   bool isSigned = false) const;
     /// The value, when it fits 64 bits.
     std::optional<std::int64_t> ToInt64() const noexcept {
         if (big_) return std::nullopt;
