@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks the packages that scripts/package built in BUILD_DIR: a second build from the same
 # sources, in BUILD_DIR-again beside it, must give the same bytes; then the packages as Debian
-# checks them: lintian, the hardening of the installed programs as readelf shows it, the shared
-# C++ runtime, the lower-case command, the relations, the release's version and date wherever
-# the package writes them, and the unpacked tree as check-install.sh checks an installed one.
-# Last, as root, the package is installed, run and purged (install-purge.sh).
+# checks them: lintian, the hardening of the installed programs, the library and the Python
+# module as readelf shows it, the shared C++ runtime, the lower-case command, the relations, the
+# release's version and date wherever the package writes them, and the unpacked tree as
+# check-install.sh checks an installed one.
+# Last, as root, the packages are installed, used and purged (install-purge.sh).
 # Usage: check-package.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source=$1
@@ -125,5 +126,27 @@ for file in ./usr/include/morvane/morvane.hpp ./usr/include/morvane/morvane.h \
   grep -q " $file\$" <<<"$(dpkg-deb --contents "${development[0]}")" || fail "not in libmorvane-dev: $file"
 done
 
-"$source/tests/install/install-purge.sh" "$source" "$deb" "${libraries[0]}" "${development[0]}"
+# The Python module: where Debian's python3 finds it, hardened as the library is, without a
+# search path of its own, depending on the library and on the python3 it was built for.
+pythons=("$build"/python3-morvane_*.deb)
+[[ ${#pythons[@]} -eq 1 ]] || fail "not one python3-morvane package in $build"
+dpkg-deb -x "${pythons[0]}" "$work/python"
+package=/usr/lib/python3/dist-packages/morvane
+module=$(find "$work/python$package" -name '_morvane.cpython-*.so' -type f -print -quit)
+[[ -n $module ]] || fail "python3-morvane holds no $package/_morvane.cpython-*.so"
+for file in __init__.py _morvane.pyi py.typed; do
+  [[ -f $work/python$package/$file ]] || fail "not in python3-morvane: $package/$file"
+done
+dynamic=$(readelf -d "$module")
+grep -qE 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic" || fail "the Python module: not bound at load (-z now)"
+grep -q GNU_RELRO <<<"$(readelf -lW "$module")" || fail "the Python module: no read-only relocations"
+grep -q 'NEEDED.*libmorvane\.so\.1' <<<"$dynamic" || fail "the Python module does not link libmorvane.so.1"
+grep -qE 'RPATH|RUNPATH' <<<"$dynamic" && fail "the Python module has a library search path"
+dependsOn=" $(dpkg-deb --field "${pythons[0]}" Depends | sed 's/ ([^)]*)//g; s/,//g') "
+for package in libmorvane1 python3 libc6 libstdc++6; do
+  [[ $dependsOn == *" $package "* ]] || fail "python3-morvane does not depend on $package: $dependsOn"
+done
+
+"$source/tests/install/install-purge.sh" "$source" "$deb" "${libraries[0]}" "${development[0]}" \
+  "${pythons[0]}"
 echo "$(basename -a "${first[@]}" | paste -sd ' '): built twice the same, lintian-clean, hardened, with the shared runtime, release $version of $date"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs .debs as a user would (apt-get, which brings what they depend on), uses what they
 # hold where they put it (morvane: both programs; libmorvane-dev: the consumer project built
-# against /usr, with SOURCE_DIR's examples), then purges them and checks that none of their
-# files is left. Root only: as any other user it says so and does nothing. A machine that
-# already has one of the packages installed keeps it, untouched.
+# against /usr, with SOURCE_DIR's examples; python3-morvane: the module in /usr/bin/python3),
+# then purges them and checks that none of their files is left. Root only: as any other user it
+# says so and does nothing. A machine that already has one of the packages installed keeps it,
+# untouched.
 # Usage: install-purge.sh SOURCE_DIR DEB...
 set -euo pipefail
 source=$(realpath "$1")
@@ -101,6 +102,16 @@ if has morvane; then
   windowless Morvane "Morvane could not open its window" DISPLAY=:$display
   windowless Morvane "qt.qpa.xcb: could not connect to display :$display" DISPLAY=:$display
   used+=("ran both programs")
+fi
+if has python3-morvane; then
+  # Debian's own python3 imports it from where the package put it, and converts 10^100 both ways.
+  out=$(cd / && /usr/bin/python3 -c '
+import morvane
+digits = morvane.to_ternary(10**100)
+assert morvane.from_ternary(digits) == 10**100, digits
+assert morvane.__file__ == "/usr/lib/python3/dist-packages/morvane/__init__.py", morvane.__file__
+print(digits)' 2>&1) || fail "/usr/bin/python3 could not use the installed module morvane: $out"
+  used+=("converted 10^100 both ways in /usr/bin/python3")
 fi
 if has libmorvane-dev; then
   "$source/tests/lib/consumer.sh" "$source" --prefix /usr >"$log" 2>&1 ||
