@@ -26,6 +26,7 @@ batch = json.loads((work / "batch.json").read_text())
 counts = json.loads((work / "counts.json").read_text())
 plugins = int((work / "plugins.txt").read_text().strip() or 0)
 web = json.loads((work / "web.json").read_text())
+python = json.loads((work / "python.json").read_text())
 
 rows = []
 
@@ -80,6 +81,17 @@ for entry in ("8338590849833284", "9007199254740992", "-9007199254740992"):
     r = lib[f"Solve/{entry}"]
     ratio_row(f"Solve {entry}, a new record each call (its two lists allocated): library / the same",
               pair(r["ours_ns"][0] / 1e3, r["floor_ns"][0] / 1e3, "us", 2), r["ratio"], None)
+
+# The Python module against Python's own conversions, and against the PyPI package's.
+for key, label in (("to_ternary", "Python to_ternary, 1,000,000 random int64 values: morvane / str(n)"),
+                   ("from_ternary", "Python from_ternary, their digits: morvane / int(s) of their decimals")):
+    r = python[key]
+    ratio_row(label, pair(r["ours_ns"][0] / 1e6, r["floor_ns"][0] / 1e6, "ms"), r["ratio"], 3)
+r = python["to_ternary_large"]
+speedup = [1 / r["ratio"][0], 1 / r["ratio"][2], 1 / r["ratio"][1]]
+rows.append(("Python to_ternary at 10^5 digits: the PyPI package balanced-ternary's conversion / morvane",
+             pair(r["floor_ns"][0] / 1e9, r["ours_ns"][0] / 1e6, "s", 2, "ms"), f"{speedup[0]:.0f}x",
+             f"{speedup[1]:.0f}-{speedup[2]:.0f}x", ">= 100x", speedup[0] >= 100))
 
 solve_instructions = (counts["solve_1001"] - counts["solve_1"]) / 1000
 rows.append(("Instructions, one Solve of 8338590849833284 (callgrind)", f"{solve_instructions:,.0f}", "", "",
