@@ -42,6 +42,27 @@ std::optional<std::int64_t> WordOperand(const WordValue& w, py::handle other) {
 
 namespace {
 
+// The other operand of a word's arithmetic: a word of the same width and policy, or a number
+// that stands as it is, the policy applying to the exact result alone, as for Word<N>.
+std::optional<Ternary> ArithmeticOperand(const WordValue& w, py::handle other) {
+    if (py::isinstance<WordValue>(other)) return Ternary(*WordOperand(w, other));
+    return IntLike(other);
+}
+
+// x op y fitted to the word: the library's word arithmetic where both fit 64 bits, otherwise
+// the exact result's.
+std::int64_t Arithmetic(WordOperation op, const Ternary& x, const Ternary& y, int width,
+                        Overflow overflow) {
+    const std::optional<std::int64_t> a = x.ToInt64(), b = y.ToInt64();
+    if (a && b) return detail::WordArithmetic(op, *a, *b, width, overflow);
+    const Ternary exact = op == WordOperation::Add        ? x + y
+                          : op == WordOperation::Subtract ? x - y
+                          : op == WordOperation::Multiply ? x * y
+                          : op == WordOperation::Divide   ? x / y
+                                                          : x % y;
+    return detail::WordFit(exact, width, overflow);
+}
+
 // A count of trits, shifts and rotations alike: any int, clamped to where every count does the
 // same (a word shifted 41 places or more has no trit left).
 std::int64_t Places(py::handle count) {
@@ -71,10 +92,11 @@ void DefineWord(py::module_& m) {
         "(3**width - 1)//2, and what it does with a value beyond them (`overflow`, an Overflow\n"
         "or its value): ERROR raises OutOfRangeError, WRAP keeps the lowest trits, SATURATE\n"
         "holds the nearer end. Its arithmetic (+ - * // %, with words of the same width and\n"
-        "policy or with ints), shifts (<< and >> by trits) and rotations give words of the same\n"
-        "kind, under the same policy; // and % round down. ~, &, | and ^ go trit by trit in\n"
-        "Kleene's logic, the logic functions in any. It compares and hashes by value, as an int\n"
-        "does; str(w) is all of its digits.");
+        "policy or with ints, which stand as they are: the policy applies to the exact result),\n"
+        "shifts (<< and >> by trits) and rotations give words of the same kind, under the same\n"
+        "policy; // and % round down. ~, &, | and ^ go trit by trit in Kleene's logic, the logic\n"
+        "functions in any (there an int is fitted to the word first). It compares and hashes by\n"
+        "value, as an int does; str(w) is all of its digits.");
     c.def(py::init([](py::handle value, py::handle width, py::handle overflow) {
               return Make(IntLikeArgument(value, "value"), TritsArgument(width),
                           OverflowArgument(overflow));
@@ -192,16 +214,16 @@ void DefineWord(py::module_& m) {
     for (const auto& [name, operation] : arithmetic) {
         const WordOperation op = operation;
         for (const bool reflected : {false, true})
-            c.def(
-                (std::string(reflected ? "__r" : "__") + name + "__").c_str(),
-                [op, reflected](const WordValue& w, py::handle other) -> py::object {
-                    const std::optional<std::int64_t> b = WordOperand(w, other);
-                    if (!b) return NotImplemented();
-                    const std::int64_t x = reflected ? *b : w.value, y = reflected ? w.value : *b;
-                    return py::cast(WordValue{detail::WordArithmetic(op, x, y, w.width, w.overflow),
-                                              w.width, w.overflow});
-                },
-                py::is_operator());
+            c.def((std::string(reflected ? "__r" : "__") + name + "__").c_str(),
+                  [op, reflected](const WordValue& w, py::handle other) -> py::object {
+                      const std::optional<Ternary> b = ArithmeticOperand(w, other);
+                      if (!b) return NotImplemented();
+                      const Ternary a(w.value);
+                      return py::cast(WordValue{Arithmetic(op, reflected ? *b : a,
+                                                           reflected ? a : *b, w.width, w.overflow),
+                                                w.width, w.overflow});
+                  },
+                  py::is_operator());
     }
     const std::pair<const char*, LogicOperation> logic[] = {
         {"and", LogicOperation::And}, {"or", LogicOperation::Or}, {"xor", LogicOperation::Xor}};

@@ -71,6 +71,15 @@ def test_arithmetic_is_fitted_by_the_policy(policy):
                     x, y = Word(a, width, policy), Word(b, width, policy)
                     assert outcome(lambda: op(x, y)) == want, (a, name, b, width)
                     assert outcome(lambda: op(x, b)) == want and outcome(lambda: op(a, y)) == want
+            # An int beyond the word stands as it is: the policy applies to the exact result.
+            for b in (3 * m + 1, -5 * m, 2**63, -(2**64) - 3, 10**30):
+                for name, op in ops.items():
+                    x = Word(a, width, policy)
+                    assert outcome(lambda: op(x, b)) == fit(op(a, b), width, policy), (a, name, b)
+                    if a != 0 or name not in ("//", "%"):
+                        assert outcome(lambda: op(b, x)) == fit(op(b, a), width, policy), (b, name, a)
+    assert Word(-364, 6, Overflow.SATURATE) + 1000 == 364
+    assert Word(100, 6) + (-400) == -300
     with pytest.raises(ZeroDivisionError):
         Word(5, 6, policy) % 0
 
