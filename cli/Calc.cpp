@@ -12,8 +12,13 @@ bool WriteCalculation(RecordWriter& writer, const Display& show, const std::stri
     // An empty entry is nothing to compute, as SOLVE converts nothing for it.
     if (!entry.empty()) {
         try {
-            value = Calculate(entry, show.set,
-                              [&](const Step& step) { return writer.WriteStep(step, show.set); });
+            std::optional<Explainer> explainer;
+            if (show.explain) explainer.emplace(show.set);
+            value = Calculate(entry, show.set, [&](const Step& step) {
+                if (!explainer) return writer.WriteStep(step, show.set);
+                const std::vector<ExplainRow> rows = explainer->Rows(step);
+                return writer.WriteStep(step, show.set, &rows);
+            });
             if (!value) return false;  // a write failed, which stopped the work
         } catch (const Error& e) {
             failure = e.Message();

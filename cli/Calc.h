@@ -18,6 +18,7 @@ struct Display {
     DigitSet set;
     std::size_t width = 0;     // --width, 0 for none
     bool fromTernary = false;  // the result and --digits show the decimal value
+    bool explain = false;      // --calc sets out each operation by place
 };
 
 // Writes the calculation of `entry` as `show` asks: the human format lists each operation,

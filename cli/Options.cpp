@@ -15,7 +15,18 @@ bool LooksLikeOption(std::string_view arg) {
     return arg.size() >= 2 && arg[0] == '-' && (arg[1] == '-' || IsLetter(arg[1]));
 }
 
-enum class Name { Json, Digits, FromTernary, Symbols, AnySize, Width, Calc, Help, Version };
+enum class Name {
+    Json,
+    Digits,
+    FromTernary,
+    Symbols,
+    AnySize,
+    Width,
+    Calc,
+    Explain,
+    Help,
+    Version
+};
 
 struct LongOption {
     std::string_view name;
@@ -31,6 +42,7 @@ constexpr LongOption kLongOptions[] = {
     {"any-size", Name::AnySize, false},
     {"width", Name::Width, true},
     {"calc", Name::Calc, false},
+    {"explain", Name::Explain, false},
     {"help", Name::Help, false},
     {"version", Name::Version, false},
 };
@@ -154,6 +166,9 @@ ParsedOptions ParseOptions(int argc, const char* const argv[]) {
                 case Name::Calc:
                     o.calc = true;
                     break;
+                case Name::Explain:
+                    o.explain = true;
+                    break;
                 case Name::Width: {
                     const std::optional<std::size_t> width = ReadWidth(*value);
                     if (!width)
@@ -178,6 +193,9 @@ ParsedOptions ParseOptions(int argc, const char* const argv[]) {
         o.entries.push_back(std::move(entry));
     }
     if (o.calc && o.fromTernary) return fail("--calc and --from-ternary cannot be used together");
+    if (o.explain && !o.calc) return fail("--explain sets out the operations of --calc");
+    if (o.explain && o.format == Format::Digits)
+        return fail("--explain needs the human format or --json");
     if (o.width != 0 && o.format == Format::Human) return fail("--width needs --digits or --json");
     if (o.width != 0 && o.fromTernary && o.format == Format::Digits)
         return fail("--width counts balanced-ternary digits, not --from-ternary --digits' values");

@@ -33,6 +33,8 @@ inline constexpr std::string_view kUsage =
     "  --calc          read each entry as an expression and show each operation:\n"
     "                  + - * / % ^ and ( ), on decimal, $hex, 0xhex and 0t+-0\n"
     "                  (balanced ternary in the set's digits); / and % round down\n"
+    "  --explain       with --calc, set out each operation by place under its line:\n"
+    "                  carries, partial products, long division (JSON: \"explain\")\n"
     "  -h, --help      show this help and exit\n"
     "  --version       show the version and exit\n"
     "  --              treat every later argument as an entry\n"
@@ -84,6 +86,7 @@ struct Options {
     DigitSet symbols;
     bool anySize = false;
     bool calc = false;      // implies anySize
+    bool explain = false;   // --calc's column working
     std::size_t width = 0;  // 0 for none
     std::vector<Entry> entries;
     // The longest entry taken.

@@ -161,6 +161,29 @@ bool RecordWriter::WriteJson(const Conversion& c) {
     return out_.FlushIfFull();
 }
 
+namespace {
+
+// A row's role as JSON names it.
+std::string_view RoleName(ExplainRole role) {
+    switch (role) {
+        case ExplainRole::Operand:
+            return "operand";
+        case ExplainRole::Carry:
+            return "carry";
+        case ExplainRole::Partial:
+            return "partial";
+        case ExplainRole::Rule:
+            return "rule";
+        case ExplainRole::Result:
+            return "result";
+        case ExplainRole::Note:
+            break;
+    }
+    return "note";
+}
+
+}  // namespace
+
 void RecordWriter::BeginCalculation(std::string_view entry) {
     anySteps_ = false;
     if (format_ != Format::Json) return;
@@ -170,7 +193,8 @@ void RecordWriter::BeginCalculation(std::string_view entry) {
     buffer += ", \"operations\": [";
 }
 
-bool RecordWriter::WriteStep(const Step& step, const DigitSet& set) {
+bool RecordWriter::WriteStep(const Step& step, const DigitSet& set,
+                             const std::vector<ExplainRow>* explain) {
     std::string& buffer = out_.Buffer();
     const std::string_view symbol = Symbol(step.operation);
     const bool binary = step.operands.size() == 2;
@@ -180,7 +204,22 @@ bool RecordWriter::WriteStep(const Step& step, const DigitSet& set) {
         if (anySteps_) buffer += ", ";
         append("{\"operator\": \"", symbol, "\", \"operands\": [");
         if (binary) append("\"", step.operands[0].Decimal(), "\", ");
-        append("\"", right.Decimal(), "\"], \"result\": \"", step.result.Decimal(), "\"}");
+        append("\"", right.Decimal(), "\"], \"result\": \"", step.result.Decimal(), "\"");
+        if (explain) {
+            buffer += ", \"explain\": [";
+            for (std::size_t i = 0; i < explain->size(); ++i) {
+                const ExplainRow& row = (*explain)[i];
+                append(i == 0 ? "" : ", ", "{\"role\": \"", RoleName(row.role), "\", \"mark\": ");
+                AppendJsonString(buffer, row.mark);
+                buffer += ", \"digits\": ";
+                AppendJsonString(buffer, row.digits);
+                append(", \"decimal\": \"", row.decimal, "\", \"note\": ");
+                AppendJsonString(buffer, row.note);
+                buffer += '}';
+            }
+            buffer += ']';
+        }
+        buffer += '}';
     } else if (format_ == Format::Human) {
         if (!anySteps_) {
             if (!first_) buffer += '\n';
@@ -190,6 +229,10 @@ bool RecordWriter::WriteStep(const Step& step, const DigitSet& set) {
         append(symbol, " ", right.Digits(set), " = ", step.result.Digits(set), "    ");
         if (binary) append(step.operands[0].Decimal(), " ");
         append(symbol, " ", right.Decimal(), " = ", step.result.Decimal(), "\n");
+        if (explain) {
+            for (const std::string& line : ExplainLines(*explain)) append("    ", line, "\n");
+            buffer += '\n';
+        }
     }
     anySteps_ = true;
     return out_.FlushIfFull();

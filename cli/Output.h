@@ -62,7 +62,9 @@ public:
     // a line, in JSON the record's "operations" and "value", after which Write goes on with
     // the record's lists.
     void BeginCalculation(std::string_view entry);
-    bool WriteStep(const Step& step, const DigitSet& set);
+    // With `explain`, the step's column working: under its line, or as its "explain" rows.
+    bool WriteStep(const Step& step, const DigitSet& set,
+                   const std::vector<ExplainRow>* explain = nullptr);
     void EndCalculation(const std::optional<Ternary>& value);
 
     // Whether no human record has been written yet, which a blank line would part from the

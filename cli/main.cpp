@@ -52,6 +52,7 @@ public:
         show_.set = options.symbols;
         show_.width = options.width;
         show_.fromTernary = options.fromTernary;
+        show_.explain = options.explain;
     }
 
     // Converts one entry and shows it; false once standard output has failed. The entry's

@@ -7,5 +7,6 @@ complete -c morvane-solve -l symbols -x -a '+0- 10T 10i 10Z' -d 'The digits for 
 complete -c morvane-solve -l any-size -d 'Convert entries of any size exactly'
 complete -c morvane-solve -l width -x -d 'Print exactly N balanced-ternary digits'
 complete -c morvane-solve -l calc -d 'Read each entry as an expression, show each operation'
+complete -c morvane-solve -l explain -d 'With --calc, set out each operation by place'
 complete -c morvane-solve -s h -l help -d 'Show the help and exit'
 complete -c morvane-solve -l version -d 'Show the version and exit'

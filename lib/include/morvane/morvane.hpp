@@ -7,6 +7,7 @@
 
 #include "morvane/calculate.hpp"
 #include "morvane/error.hpp"
+#include "morvane/explain.hpp"
 #include "morvane/logic.hpp"
 #include "morvane/solve.hpp"
 #include "morvane/ternary.hpp"
