@@ -4,24 +4,58 @@
 
 namespace morvane::cli {
 
+namespace {
+
+// Whether the entry is a comment alone, nothing to compute as an empty entry is.
+bool CommentAlone(std::string_view entry) {
+    const std::size_t start = entry.find_first_not_of(" \t");
+    return start != std::string_view::npos && entry[start] == '#';
+}
+
+}  // namespace
+
 bool WriteCalculation(RecordWriter& writer, const Display& show, const std::string& entry,
                       std::optional<std::string>& failure) {
+    Ternary last;
+    return WriteCalculation(writer, show, entry, failure, last);
+}
+
+bool WriteCalculation(RecordWriter& writer, const Display& show, const std::string& entry,
+                      std::optional<std::string>& failure, Ternary& last) {
     failure.reset();
     writer.BeginCalculation(entry);
     std::optional<Ternary> value;
     // An empty entry is nothing to compute, as SOLVE converts nothing for it.
-    if (!entry.empty()) {
+    if (!entry.empty() && !CommentAlone(entry)) {
+        // An expression's value is written once the next one goes on: the last one's is the
+        // entry's, which its conversion shows.
+        std::optional<Ternary> before;
+        const auto written = [&] {
+            const bool ok = !before || writer.WriteValue(*before, show.set);
+            before.reset();
+            return ok;
+        };
         try {
             std::optional<Explainer> explainer;
             if (show.explain) explainer.emplace(show.set);
-            value = Calculate(entry, show.set, [&](const Step& step) {
-                if (!explainer) return writer.WriteStep(step, show.set);
-                const std::vector<ExplainRow> rows = explainer->Rows(step);
-                return writer.WriteStep(step, show.set, &rows);
-            });
+            value = CalculateEntry(
+                entry, {show.set, last},
+                [&](const Step& step) {
+                    if (!written()) return false;
+                    if (!explainer) return writer.WriteStep(step, show.set);
+                    const std::vector<ExplainRow> rows = explainer->Rows(step);
+                    return writer.WriteStep(step, show.set, &rows);
+                },
+                [&](const Ternary& v) {
+                    if (!written()) return false;
+                    before = v;
+                    return true;
+                });
             if (!value) return false;  // a write failed, which stopped the work
+            last = *value;
         } catch (const Error& e) {
             failure = e.Message();
+            if (!written()) return false;  // the value of the expressions before it stands
         }
     }
     writer.EndCalculation(value);

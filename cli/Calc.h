@@ -22,9 +22,14 @@ struct Display {
 };
 
 // Writes the calculation of `entry` as `show` asks: the human format lists each operation,
-// JSON adds "operations" and "value"; then the value's conversion. `failure` receives what
+// JSON adds "operations" and "value" (and "values", one for each expression, where ';'
+// parts several); then the value's conversion. `failure` receives what
 // went wrong. False once a write has failed.
 bool WriteCalculation(RecordWriter& writer, const Display& show, const std::string& entry,
                       std::optional<std::string>& failure);
+// The same with `ans` standing first for `last`, which then takes the entry's value, where it
+// has one: the last value across the entries of one run.
+bool WriteCalculation(RecordWriter& writer, const Display& show, const std::string& entry,
+                      std::optional<std::string>& failure, Ternary& last);
 
 }  // namespace morvane::cli

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "cli/StepText.h"
 #include "cli/Text.h"
 
 namespace morvane::cli {
@@ -186,6 +187,7 @@ std::string_view RoleName(ExplainRole role) {
 
 void RecordWriter::BeginCalculation(std::string_view entry) {
     anySteps_ = false;
+    values_.clear();
     if (format_ != Format::Json) return;
     std::string& buffer = out_.Buffer();
     buffer += "{\"entry\": ";
@@ -203,7 +205,8 @@ bool RecordWriter::WriteStep(const Step& step, const DigitSet& set,
     if (format_ == Format::Json) {
         if (anySteps_) buffer += ", ";
         append("{\"operator\": \"", symbol, "\", \"operands\": [");
-        if (binary) append("\"", step.operands[0].Decimal(), "\", ");
+        for (std::size_t i = 0; i + 1 < step.operands.size(); ++i)
+            append("\"", step.operands[i].Decimal(), "\", ");
         append("\"", right.Decimal(), "\"], \"result\": \"", step.result.Decimal(), "\"");
         if (explain) {
             buffer += ", \"explain\": [";
@@ -221,14 +224,15 @@ bool RecordWriter::WriteStep(const Step& step, const DigitSet& set,
         }
         buffer += '}';
     } else if (format_ == Format::Human) {
-        if (!anySteps_) {
-            if (!first_) buffer += '\n';
-            first_ = true;  // the conversion follows the operations without a blank line
+        StartSteps();
+        if (IsFunction(step.operation)) {
+            WriteFunctionStep(step, set);
+        } else {
+            if (binary) append(step.operands[0].Digits(set), " ");
+            append(symbol, " ", right.Digits(set), " = ", step.result.Digits(set), "    ");
+            if (binary) append(step.operands[0].Decimal(), " ");
+            append(symbol, " ", right.Decimal(), " = ", step.result.Decimal(), "\n");
         }
-        if (binary) append(step.operands[0].Digits(set), " ");
-        append(symbol, " ", right.Digits(set), " = ", step.result.Digits(set), "    ");
-        if (binary) append(step.operands[0].Decimal(), " ");
-        append(symbol, " ", right.Decimal(), " = ", step.result.Decimal(), "\n");
         if (explain) {
             for (const std::string& line : ExplainLines(*explain)) append("    ", line, "\n");
             buffer += '\n';
@@ -238,11 +242,53 @@ bool RecordWriter::WriteStep(const Step& step, const DigitSet& set,
     return out_.FlushIfFull();
 }
 
+void RecordWriter::StartSteps() {
+    if (anySteps_) return;
+    if (!first_) out_.Buffer() += '\n';
+    first_ = true;  // the conversion follows the operations without a blank line
+}
+
+void RecordWriter::WriteFunctionStep(const Step& step, const DigitSet& set) {
+    std::string& buffer = out_.Buffer();
+    AppendFunctionStep(buffer, step, &set);
+    buffer += "    ";
+    AppendFunctionStep(buffer, step, nullptr);
+    buffer += '\n';
+}
+
+bool RecordWriter::WriteValue(const Ternary& value, const DigitSet& set) {
+    if (format_ == Format::Json) {
+        values_ += values_.empty() ? "\"" : ", \"";
+        values_ += value.Decimal();
+        values_ += '"';
+        return true;
+    }
+    if (format_ != Format::Human) return true;
+    StartSteps();
+    std::string& buffer = out_.Buffer();
+    buffer += "ans = ";
+    value.AppendDigits(buffer, set);
+    buffer += "    ans = ";
+    buffer += value.Decimal();
+    buffer += '\n';
+    anySteps_ = true;
+    return out_.FlushIfFull();
+}
+
 void RecordWriter::EndCalculation(const std::optional<Ternary>& value) {
     if (format_ == Format::Human && !value && anySteps_) first_ = false;
     if (format_ != Format::Json) return;
     std::string& buffer = out_.Buffer();
-    buffer += "], \"value\": ";
+    buffer += ']';
+    // An entry of several expressions lists each one's value, the last the entry's.
+    if (!values_.empty()) {
+        buffer += ", \"values\": [";
+        buffer += values_;
+        if (value) buffer += ", \"" + value->Decimal() + '"';
+        buffer += ']';
+        values_.clear();
+    }
+    buffer += ", \"value\": ";
     if (value) {
         buffer += '"';
         buffer += value->Decimal();

@@ -65,6 +65,9 @@ public:
     // With `explain`, the step's column working: under its line, or as its "explain" rows.
     bool WriteStep(const Step& step, const DigitSet& set,
                    const std::vector<ExplainRow>* explain = nullptr);
+    // The value of an expression that ';' ends, before the entry's last: in the human format
+    // an "ans = " line among the operations, in JSON one of the record's "values".
+    bool WriteValue(const Ternary& value, const DigitSet& set);
     void EndCalculation(const std::optional<Ternary>& value);
 
     // Whether no human record has been written yet, which a blank line would part from the
@@ -76,11 +79,15 @@ public:
         first_ = first;
         recordOpen_ = false;
         anySteps_ = false;
+        values_.clear();
     }
 
 private:
     bool WriteHuman(const Conversion& c);
     bool WriteJson(const Conversion& c);
+    // Before a calculation's first line in the human format: the blank line after a record.
+    void StartSteps();
+    void WriteFunctionStep(const Step& step, const DigitSet& set);
 
     Sink& out_;
     Format format_;
@@ -88,6 +95,7 @@ private:
     bool first_ = true;
     bool recordOpen_ = false;  // a calculation's JSON record goes on from its lists
     bool anySteps_ = false;
+    std::string values_;  // JSON: the values of the expressions before the last, quoted
     // The header row, escaped, reused from record to record.
     std::string escaped_;
 };

@@ -115,7 +115,7 @@ private:
         bool ok = true;
         bool quotesEntry = true;
         if (options_.calc) {
-            ok = WriteCalculation(writer_, show_, entry, failure);
+            ok = WriteCalculation(writer_, show_, entry, failure, ans_);
             quotesEntry = failure && failure->starts_with("'");
         } else {
             const DigitSet& set = options_.symbols;
@@ -181,6 +181,7 @@ private:
 
     const Options& options_;
     Display show_;
+    Ternary ans_;  // --calc: the last value, which `ans` stands for in the next entry
     Sink out_{STDOUT_FILENO};
     RecordWriter writer_;
     std::string line_;  // a digits line made straight from its value

@@ -28,6 +28,7 @@
 
 #include "cli/Conversion.h"
 #include "cli/LineReader.h"
+#include "cli/StepText.h"
 #include "cli/Text.h"
 #include "engine/EntryNumber.h"
 
@@ -173,6 +174,11 @@ std::pair<std::string, std::string> StepTexts(const Step& step, const DigitSet& 
     const bool binary = step.operands.size() == 2;
     const Ternary& right = step.operands.back();
     std::string ternary, decimal;
+    if (IsFunction(step.operation)) {
+        AppendFunctionStep(ternary, step, &set);
+        AppendFunctionStep(decimal, step, nullptr);
+        return {std::move(ternary), std::move(decimal)};
+    }
     const auto append = [](std::string& to, const auto&... parts) { (to.append(parts), ...); };
     if (binary) append(ternary, step.operands[0].Digits(set), " ");
     append(ternary, symbol, " ", right.Digits(set), " = ", step.result.Digits(set));

@@ -33,8 +33,9 @@ PyStructSequence_Field termFields[] = {
     {"sign", "+1 or -1"}, {"power", "k, of 3**k"}, {nullptr, nullptr}};
 PyStructSequence_Field stepFields[] = {
     {"operator",
-     "the operator: \"-\" (of one operand or two), \"+\", \"*\", \"/\", \"%\" or \"^\""},
-    {"operands", "the operand, or the left and the right, as ints"},
+     "the operator: \"-\" (of one operand or two), \"+\", \"*\", \"/\", \"%\", \"^\", \"<=>\", "
+     "\"<<\" or \">>\", or a function's name (\"gcd\")"},
+    {"operands", "the operand, the left and the right, or a function's, as ints"},
     {"result", "what it gave, an int"},
     {"at", "the operator's character in the expression, counted from 1"},
     {nullptr, nullptr}};
@@ -133,9 +134,18 @@ void DefineRecords(py::module_& m) {
 
     m.def(
         "calculate",
-        [](std::string expression, py::handle digits) {
-            const DigitSet set = DigitSetArgument(digits.ptr());
-            const Calculation c = Released(true, [&] { return Calculate(expression, set); });
+        [](std::string expression, py::handle digits, py::handle ans) {
+            CalcOptions options{DigitSetArgument(digits.ptr()), IntLikeArgument(ans, "ans")};
+            Calculation c;
+            Released(true, [&] {
+                c.value = *CalculateEntry(expression, options,
+                                          [&](const Step& s) {
+                                              c.steps.push_back(s);
+                                              return true;
+                                          },
+                                          {});
+                return 0;
+            });
             py::list steps;
             for (const Step& s : c.steps) {
                 py::tuple operands(s.operands.size());
@@ -146,13 +156,15 @@ void DefineRecords(py::module_& m) {
             }
             return Record(calculationType, {steps, ToLong(c.value)});
         },
-        "calculate(expression, digits='+0-')\n--\n\n"
+        "calculate(expression, digits='+0-', ans=0)\n--\n\n"
         "The integer expression computed exactly, as morvane-solve --calc computes it: + - * /\n"
-        "% ^ and parentheses on decimal, $ or 0x hexadecimal and 0t balanced-ternary numbers (in\n"
-        "the digits of `digits`); / and % round down, as // and % do. A Calculation of its\n"
-        "steps and value. What does not read, or passes the calculator's caps, raises\n"
-        "morvane.Error with morvane-solve's text.",
-        py::arg("expression"), py::arg("digits") = py::none());
+        "% ^ <=> << >>, parentheses and the functions (abs, min, max, gcd, lcm, isqrt, powmod,\n"
+        "tdiv, tmod, rdiv, rmod, not, and, or, consensus) on decimal, $ or 0x hexadecimal and 0t\n"
+        "balanced-ternary numbers (in the digits of `digits`); / and % round down, as // and %\n"
+        "do. ';' parts expressions, `ans` is the value of the one before (the argument at first),\n"
+        "and '#' begins a comment. A Calculation of its steps and the last value. What does not\n"
+        "read, or passes the calculator's caps, raises morvane.Error with morvane-solve's text.",
+        py::arg("expression"), py::arg("digits") = py::none(), py::arg("ans") = 0);
 
     m.def(
         "solve",
