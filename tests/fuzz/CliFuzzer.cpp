@@ -207,8 +207,9 @@ void CheckFromTernary(const std::string& line, const morvane::DigitSet& set,
     Check(morvane::Ternary::FromDigits(line, set).ToInt64() == value);
 }
 
-// The --any-size and --calc readings of a line, and the record of a value beyond the window.
-void CheckAnySize(const std::string& line, bool fromTernary) {
+// The --any-size and --calc readings of a line, and the record of a value beyond the window;
+// `ans` is the last value calculated, as morvane-solve carries it from line to line.
+void CheckAnySize(const std::string& line, bool fromTernary, morvane::Ternary& ans) {
     using namespace morvane::cli;
     const std::optional<morvane::Ternary> value =
         fromTernary ? ReadTernaryBeyondWindow(line, {}) : ReadBeyondWindow(line);
@@ -236,15 +237,27 @@ void CheckAnySize(const std::string& line, bool fromTernary) {
     std::size_t steps = 0;
     bool failed = false;
     std::optional<morvane::Ternary> result;
+    std::optional<morvane::Ternary> last;
     try {
-        result = morvane::Calculate(line, {}, [&](const morvane::Step& step) {
-            Check(step.result.BitLength() <= morvane::kMaxBits);
-            return ++steps <= morvane::kMaxCalcOperations;
-        });
+        result = morvane::CalculateEntry(
+            line, {{}, ans},
+            [&](const morvane::Step& step) {
+                Check(step.result.BitLength() <= morvane::kMaxBits);
+                Check(!step.operands.empty() && step.operands.size() <= 3);
+                return ++steps <= morvane::kMaxCalcOperations;
+            },
+            [&](const morvane::Ternary& v) {
+                last = v;
+                return true;
+            });
     } catch (const morvane::Error&) {
         failed = true;
     }
     Check(result.has_value() != failed);  // never stopped by the step count
+    if (result) {
+        Check(last == result);  // the entry's value is its last expression's
+        ans = *result;
+    }
 }
 
 }  // namespace
@@ -269,6 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<ExpectedLine> expected = SplitLines(input);
     std::size_t index = 0;
     std::string line;
+    morvane::Ternary ans;
     for (;;) {
         const LineReader::Status status = reader.Next(line);
         if (status == LineReader::Status::End) break;
@@ -295,7 +309,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         CheckRecord(JsonRecord(c, false), c);
-        if (status == LineReader::Status::Line) CheckAnySize(line, fromTernary);
+        if (status == LineReader::Status::Line) CheckAnySize(line, fromTernary, ans);
         ++index;
     }
     Check(index == expected.size());

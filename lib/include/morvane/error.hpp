@@ -17,11 +17,13 @@ enum class ErrorCode {
     BeyondWindow,      ///< a number beyond the largest magnitude the window converts
     Width,             ///< digits that need more places than the width asked for
     InvalidDigit,      ///< a character that is not a digit of the set, or a set that is not one
-    DivisionByZero,    ///< a division or remainder by zero
+    DivisionByZero,    ///< a division or remainder by zero, or a modulus of zero
     Limit,             ///< a value, a nesting or an amount of work past the library's caps
     Syntax,            ///< an expression that does not read
-    NegativeExponent,  ///< a power with an exponent below zero
-    OutOfRange,        ///< a value a fixed-width word (under Overflow::Error) or bytes cannot hold
+    NegativeExponent,  ///< a power or trit shift with an exponent or count below zero
+    /// a value a fixed-width word (under Overflow::Error) or bytes cannot hold; an operand out
+    /// of a function's domain (isqrt of a negative number)
+    OutOfRange,
 };
 
 /// The name of a code as written here ("NotANumber").
