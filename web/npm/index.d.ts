@@ -61,9 +61,12 @@ export interface SolveRecord {
 
 /** One operation of a calculation, its numbers in decimal. */
 export interface CalculationStep {
-  /** The operator as written: "+", "-", "*", "/", "%", "^", or "-" alone for a negation. */
+  /**
+   * The operator as written: "+", "-", "*", "/", "%", "^", "<=>", "<<", ">>", "-" alone for a
+   * negation, or a function's name ("gcd").
+   */
   operator: string;
-  /** One operand for a negation, otherwise the left and the right. */
+  /** One operand for a negation, the left and the right for another operator, a function's. */
   operands: string[];
   result: string;
 }
@@ -72,6 +75,8 @@ export interface CalculationStep {
 export interface CalculationRecord extends SolveRecord {
   /** Each operation in the order computed. */
   operations: CalculationStep[];
+  /** Only for an entry of several expressions parted by ';': each one's value, in decimal. */
+  values?: string[];
   /** The expression's value in decimal; null when it failed. */
   value: string | null;
 }
