@@ -301,11 +301,11 @@ private:
         const bool parts = first ? std::string_view(" \t),;#").find(c) != std::string_view::npos
                                  : !IsNameCharacter(c);
         if (parts || detail::WindowDigit(c, set_) != 0) return;
-        Refuse(ErrorCode::InvalidDigit, "'" + std::string(text_.substr(at_, CharacterLength())) +
-                                            "' at character " + std::to_string(at_ + 1) +
-                                            " is not a digit of " +
-                                            std::string{set_.plus, set_.zero, set_.minus} + " (" +
-                                            set_.plus + ", " + set_.zero + ", " + set_.minus + ")");
+        Refuse(ErrorCode::InvalidDigit,
+               "the '" + std::string(text_.substr(at_, CharacterLength())) + "' at character " +
+                   std::to_string(at_ + 1) + " is not a digit of " +
+                   std::string{set_.plus, set_.zero, set_.minus} + " (" + set_.plus + ", " +
+                   set_.zero + ", " + set_.minus + ")");
     }
 
     void Number() {

@@ -374,7 +374,7 @@ class Calc(unittest.TestCase):
                  "1/0": "division by zero at character 2", "5%(3-3)": "division by zero at character 2",
                  "2^-1": "negative exponent at character 2", "1+": "the expression ends too soon",
                  "(1": "the '(' at character 1 is never closed", "0t": "the literal at character 1 has no digits",
-                 "1 2": "unexpected '2' at character 3", "0t+-x": "'x' at character 5 is not a digit of +0- (+, 0, -)",
+                 "1 2": "unexpected '2' at character 3", "0t+-x": "the 'x' at character 5 is not a digit of +0- (+, 0, -)",
                  # The whole character, escaped once, by the JSON writer.
                  "(1\u202e)/0": "unexpected '\u202e' at character 3", "1+\u00e9": "unexpected '\u00e9' at character 3",
                  "1+2\x1b": "unexpected '\x1b' at character 4",

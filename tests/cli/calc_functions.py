@@ -161,8 +161,8 @@ class Errors(unittest.TestCase):
     def test_error_texts(self):
         cases = [([], "0t ", "the literal at character 1 has no digits"),
                  ([], "1 + $", "the literal at character 5 has no digits"),
-                 (["--symbols=10T"], "0t-", "'-' at character 3 is not a digit of 10T (1, 0, T)"),
-                 ([], "0t+-x", "'x' at character 5 is not a digit of +0- (+, 0, -)"),
+                 (["--symbols=10T"], "0t-", "the '-' at character 3 is not a digit of 10T (1, 0, T)"),
+                 ([], "0t+-x", "the 'x' at character 5 is not a digit of +0- (+, 0, -)"),
                  ([], "isqrt(-4)", "isqrt of a negative number at character 1"),
                  ([], "powmod(2, 5, 0)", "powmod with a modulus of zero at character 1"),
                  ([], "powmod(2, -5, 3)", "negative exponent at character 1"),
@@ -180,6 +180,11 @@ class Errors(unittest.TestCase):
             with self.subTest(entry=entry):
                 [record] = records(entry + "\n", *args)
                 self.assertEqual((record["value"], record["error"]), (None, message))
+        # The line on standard error names the entry as well as the character.
+        status, _, err = run(["--calc", "--symbols=10T"], "1 + 0tZ\n")
+        self.assertEqual(status, 1)
+        self.assertIn("1 + 0tZ", err)
+        self.assertIn("the 'Z' at character 7 is not a digit of 10T (1, 0, T)", err)
         [within] = records("1 >> 16000000; powmod(3, 2^2000, 2^30000 + 1) <=> 0\n")
         self.assertEqual(within["values"], ["0", "1"])
 

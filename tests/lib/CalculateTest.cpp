@@ -49,7 +49,7 @@ TEST(Calculate, StepsAndValue) {
     EXPECT_EQ(Shown(c.steps[1]), "523 * -501 = -262023 @11");
     EXPECT_EQ(Thrown([] { (void)Calculate("0t1T0 + 0t1t"); }),  // not the window's digits
               std::pair(ErrorCode::InvalidDigit,
-                        std::string("'1' at character 3 is not a digit of +0- (+, 0, -)")));
+                        std::string("the '1' at character 3 is not a digit of +0- (+, 0, -)")));
     EXPECT_EQ(Steps("0t1T0 + 0t1t", {'1', '0', 'T'}), (std::vector<std::string>{"6 + 2 = 8 @7"}));
     EXPECT_EQ(Calculate("$FFFFFFFFFFFFFFFF + 0x1").value,
               Ternary(std::uint64_t{0xFFFFFFFFFFFFFFFF}) + 1);
@@ -117,7 +117,7 @@ TEST(Calculate, RefusalsNameTheirKindAndPlace) {
         {"0x)", ErrorCode::Syntax, "the literal at character 1 has no digits"},
         {"(1", ErrorCode::Syntax, "the '(' at character 1 is never closed"},
         {"1)", ErrorCode::Syntax, "unexpected ')' at character 2"},
-        {"0t+x", ErrorCode::InvalidDigit, "'x' at character 4 is not a digit of +0- (+, 0, -)"},
+        {"0t+x", ErrorCode::InvalidDigit, "the 'x' at character 4 is not a digit of +0- (+, 0, -)"},
         {"0t+-)", ErrorCode::Syntax, "unexpected ')' at character 5"},
         {"12a", ErrorCode::Syntax, "unexpected 'a' at character 3"},
         {"1 + \xC3\xA9", ErrorCode::Syntax, "unexpected '\xC3\xA9' at character 5"},
@@ -264,7 +264,7 @@ TEST(Calculate, FunctionRefusalsNameTheirKindAndPlace) {
                   (void)Calculate("0t-", {'1', '0', 'T'});
               }),
               std::pair(ErrorCode::InvalidDigit,
-                        std::string("'-' at character 3 is not a digit of 10T (1, 0, T)")));
+                        std::string("the '-' at character 3 is not a digit of 10T (1, 0, T)")));
 }
 
 TEST(Calculate, EntryTakesThePreviousValueAndGivesEachValue) {
