@@ -81,11 +81,11 @@ Conversion ConvertFromTernary(std::string entry, const DigitSet& set) {
 }
 
 std::optional<Ternary> ReadBeyondWindow(const std::string& entry) {
+    // What the window converts stays the window's; beyond it the sign negates the value
+    // exactly, where the window's reading wraps -$8000000000000000 round to itself.
     if (entry.size() <= kMaxEntryLength) {
         try {
-            const std::int64_t value = ReadWindowEntry(entry);
-            if (WithinWindow(value)) return std::nullopt;
-            return value;
+            if (WithinWindow(ReadWindowEntry(entry))) return std::nullopt;
         } catch (const Error&) {
             // Beyond 64 bits, or not a number at all.
         }

@@ -182,12 +182,14 @@ Ternary ReadEntry(std::string_view entry) {
     }
     const std::string_view significant = detail::WithoutLeadingZeros(digits);
     if (significant.size() <= 16) {
-        // A 64-bit pattern, as the window reads it; the sign negates it modulo 2^64.
+        // A 64-bit pattern, as the window reads it, whose value a sign negates: exactly, where
+        // the window's negation modulo 2^64 leaves -2^63 as it is.
         std::uint64_t bits = 0;
         for (const char c : significant)
             bits = bits * 16 + static_cast<unsigned>(detail::HexDigitValue(c));
-        if (negative) bits = 0 - bits;
-        return static_cast<std::int64_t>(bits);
+        Ternary value = static_cast<std::int64_t>(bits);
+        if (negative) value.Negate();
+        return value;
     }
     Ternary value = detail::HexValue(significant);
     if (negative) value.Negate();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <morvane/morvane.hpp>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -327,31 +328,36 @@ TEST(Ternary, EqualValuesHashAlikeWhicheverWayMade) {
 TEST(Ternary, EntriesReadAsTheWindowReadsThem) {
     struct Case {
         std::string entry;
-        std::string any;  // ReadEntry's value
-        bool window;      // whether ReadWindowEntry reads it, to the same value
+        std::string any;                    // ReadEntry's value
+        std::optional<std::string> window;  // ReadWindowEntry's, or nothing where it refuses
     };
     const std::vector<Case> cases = {
-        {"  12", "12", true},
-        {"-5", "-5", true},
-        {"+0", "0", true},
-        {"$1F", "31", true},
-        {"-$10", "-16", true},
-        {"$FFFFFFFFFFFFFFFF", "-1", true},
-        {"-$FFFFFFFFFFFFFFFF", "1", true},
-        {"-$8000000000000000", "-9223372036854775808", true},
-        {"$00000000000000001F", "31", true},
-        {"9223372036854775807", "9223372036854775807", true},
-        {"-9223372036854775808", "-9223372036854775808", true},
-        {"$10000000000000000", "18446744073709551616", false},
-        {"-$10000000000000000", "-18446744073709551616", false},
-        {"9223372036854775808", "9223372036854775808", false},
-        {"  -" + PowerOfTen(100), "-" + PowerOfTen(100), false},
+        {"  12", "12", "12"},
+        {"-5", "-5", "-5"},
+        {"+0", "0", "0"},
+        {"$1F", "31", "31"},
+        {"-$10", "-16", "-16"},
+        {"$FFFFFFFFFFFFFFFF", "-1", "-1"},
+        {"-$FFFFFFFFFFFFFFFF", "1", "1"},
+        {"$8000000000000000", "-9223372036854775808", "-9223372036854775808"},
+        // The sign negates the pattern's value; the window's negation modulo 2^64 cannot.
+        {"-$8000000000000000", "9223372036854775808", "-9223372036854775808"},
+        {"-0x08000000000000000", "9223372036854775808", "-9223372036854775808"},
+        {"+$8000000000000000", "-9223372036854775808", "-9223372036854775808"},
+        {"-$8000000000000001", "9223372036854775807", "9223372036854775807"},
+        {"$00000000000000001F", "31", "31"},
+        {"9223372036854775807", "9223372036854775807", "9223372036854775807"},
+        {"-9223372036854775808", "-9223372036854775808", "-9223372036854775808"},
+        {"$10000000000000000", "18446744073709551616", std::nullopt},
+        {"-$10000000000000000", "-18446744073709551616", std::nullopt},
+        {"9223372036854775808", "9223372036854775808", std::nullopt},
+        {"  -" + PowerOfTen(100), "-" + PowerOfTen(100), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
         EXPECT_EQ(morvane::ReadEntry(c.entry).Decimal(), c.any);
         if (c.window)
-            EXPECT_EQ(std::to_string(morvane::ReadWindowEntry(c.entry)), c.any);
+            EXPECT_EQ(std::to_string(morvane::ReadWindowEntry(c.entry)), *c.window);
         else
             EXPECT_EQ(Thrown([&] { (void)morvane::ReadWindowEntry(c.entry); }),
                       std::pair(ErrorCode::NotANumber,

@@ -247,8 +247,10 @@ MORVANE_API bool WithinWindow(const Ternary& value) noexcept;
 MORVANE_API std::int64_t ReadWindowEntry(std::string_view entry);
 
 /// The same reading without the 64-bit limit, as morvane-solve --any-size reads an entry:
-/// hexadecimal that fits 64 bits is still a bit pattern, longer hexadecimal a magnitude.
-/// Throws ErrorCode::NotANumber with the window's text, or ErrorCode::Limit.
+/// hexadecimal that fits 64 bits is still a bit pattern, longer hexadecimal a magnitude, and a
+/// sign negates the value exactly ("-$8000000000000000" is 2^63, where the window's negation
+/// modulo 2^64 leaves -2^63). Throws ErrorCode::NotANumber with the window's text, or
+/// ErrorCode::Limit.
 MORVANE_API Ternary ReadEntry(std::string_view entry);
 
 }  // namespace v1
