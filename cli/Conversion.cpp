@@ -101,7 +101,8 @@ std::optional<Ternary> ReadTernaryBeyondWindow(const std::string& entry, const D
     if (entry.size() <= kMostTernaryDigits) return std::nullopt;
     try {
         return Ternary::FromDigits(entry, set);
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        if (e.Code() == ErrorCode::Limit) throw;  // digits of a value past the cap
         return std::nullopt;
     }
 }

@@ -57,7 +57,8 @@ Conversion ConvertFromTernary(std::string entry, const DigitSet& set = {});
 // as it stands.
 std::optional<Ternary> ReadBeyondWindow(const std::string& entry);
 
-// The same for --from-ternary: the value of an entry of more than 40 digits of `set`.
+// The same for --from-ternary: the value of an entry of more than 40 digits of `set`. Throws
+// ErrorCode::Limit for digits of a value of 2^kMaxBits or more.
 std::optional<Ternary> ReadTernaryBeyondWindow(const std::string& entry, const DigitSet& set);
 
 // The conversion of a value the window does not convert, under `header` (empty for the entry

@@ -12,6 +12,9 @@ namespace morvane::cli {
 inline constexpr std::size_t kMaxEntryLength = 4096;
 // The longest taken with --any-size or --calc.
 inline constexpr std::size_t kAnySizeMaxLength = 4'000'000;
+// The longest taken with --from-ternary --any-size, and the widest --width: beyond the digits of
+// every value --any-size and --calc write, which stay below 2^16000000 (10,094,877 digits).
+inline constexpr std::size_t kAnySizeTernaryMaxLength = 10'100'000;
 
 // Reads entries, one a line, in bounded memory. A line ends in "\n" or "\r\n"; a lone '\r'
 // before the end of input is content.

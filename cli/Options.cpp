@@ -88,18 +88,19 @@ const LongOption* FindLongOption(std::string_view name, std::string_view arg, st
 // A --width: a whole number of places from 1 to the longest entry.
 std::optional<std::size_t> ReadWidth(std::string_view text) {
     std::size_t width = 0;
-    if (text.empty() || text.size() > 7) return std::nullopt;
+    if (text.empty() || text.size() > 8) return std::nullopt;
     for (const char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
         width = width * 10 + static_cast<std::size_t>(c - '0');
     }
-    if (width == 0 || width > kAnySizeMaxLength * 2) return std::nullopt;
+    if (width == 0 || width > kAnySizeTernaryMaxLength) return std::nullopt;
     return width;
 }
 
 }  // namespace
 
 std::size_t Options::MaxEntryLength() const {
+    if (anySize && fromTernary) return kAnySizeTernaryMaxLength;
     return anySize || calc ? kAnySizeMaxLength : kMaxEntryLength;
 }
 
@@ -174,7 +175,7 @@ ParsedOptions ParseOptions(int argc, const char* const argv[]) {
                     if (!width)
                         return fail("invalid width " + Quoted(*value) +
                                     " (a whole number from 1 to " +
-                                    std::to_string(kAnySizeMaxLength * 2) + ")");
+                                    std::to_string(kAnySizeTernaryMaxLength) + ")");
                     o.width = *width;
                     break;
                 }

@@ -119,15 +119,24 @@ private:
             quotesEntry = failure && failure->starts_with("'");
         } else {
             const DigitSet& set = options_.symbols;
-            const std::optional<Ternary> value = options_.fromTernary
-                                                     ? ReadTernaryBeyondWindow(entry, set)
-                                                     : ReadBeyondWindow(entry);
-            if (!value) return std::nullopt;
-            Conversion c = ConvertBeyondWindow(entry, {}, *value, set, options_.fromTernary,
-                                               options_.format != Format::Digits);
-            ApplyWidth(c, options_.width, set);
-            failure = c.error;
-            ok = writer_.Write(c);
+            std::optional<Ternary> value;
+            try {
+                value = options_.fromTernary ? ReadTernaryBeyondWindow(entry, set)
+                                             : ReadBeyondWindow(entry);
+            } catch (const Error& e) {
+                failure = e.Message();
+                quotesEntry = false;
+                ok = writer_.Write(Failed(entry, e.Message()));
+            }
+            if (value) {
+                Conversion c = ConvertBeyondWindow(entry, {}, *value, set, options_.fromTernary,
+                                                   options_.format != Format::Digits);
+                ApplyWidth(c, options_.width, set);
+                failure = c.error;
+                ok = writer_.Write(c);
+            } else if (!failure) {
+                return std::nullopt;
+            }
         }
         if (!ok) return false;
         if (!failure) return true;

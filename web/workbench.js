@@ -7,7 +7,7 @@
   const $ = (id) => document.getElementById(id);
   const MODES = { to: 0, from: 1, calc: 2 };
   const SETS = ['+0-', '10T', '10i', '10Z'];
-  const kWidthLimit = 8000000;          // --width's, as morvane-solve takes it
+  const kWidthLimit = 10100000;         // --width's, as morvane-solve takes it
   const kLongestInAddress = 8000;       // a longer entry stays out of the address
   const kLongestInHistory = 10000;      // and out of the history
   const kHistoryLength = 20;
@@ -235,7 +235,7 @@
   function readWidth() {
     const text = width.value.trim();
     if (width.disabled || text === '') return 0;
-    if (!/^[0-9]{1,7}$/.test(text) || Number(text) < 1 || Number(text) > kWidthLimit) return null;
+    if (!/^[0-9]{1,8}$/.test(text) || Number(text) < 1 || Number(text) > kWidthLimit) return null;
     return Number(text);
   }
   function showWidthError(text) {

@@ -3,6 +3,7 @@ integers, an oracle that shares no code with the program.
 Usage: any_size.py MORVANE_SOLVE [CLASS]...   (AnySize, FromTernary, Width, OutOfMemory, Calc)"""
 
 import concurrent.futures
+import decimal
 import itertools
 import json
 import os
@@ -198,6 +199,31 @@ class FromTernary(unittest.TestCase):
             self.assertTrue(back == stdin, f"{symbols}: {len(back)} bytes back for {len(stdin)}")
 
 
+    def test_the_cap_reaches_the_digits_of_the_largest_value(self):
+        # The largest value any way writes, 2^16000000 - 1, back from its 10,094,877 digits; the
+        # cap of --from-ternary --any-size at its edge and past it.
+        status, digits, err = run(["--calc", "--digits"], "(2^15999999 - 1) * 2 + 1\n")
+        self.assertEqual((status, err, len(digits) - 1), (0, "", 10094877))
+        status, back, err = run(["--any-size", "--from-ternary", "--digits"], digits)
+        self.assertEqual((status, err), (0, ""))
+        back = back.rstrip("\n")
+        # Its first digits from its logarithm and its last from a modular power: Python's str()
+        # of 16 million bits would take minutes.
+        decimal.getcontext().prec = 40
+        exponent = decimal.Decimal(16000000) * decimal.Decimal(2).log10()
+        first = str(int(10 ** (exponent - int(exponent) + 7)))
+        self.assertEqual((back[:8], back[-8:], len(back)),
+                         (first, str(pow(2, 16000000, 10 ** 8) - 1), 4816480))
+        edge = "0" * 10099999 + "+"
+        status, out, err = run(["--any-size", "--from-ternary", "--digits"], f"{edge}\n0{edge}\n-\n")
+        self.assertEqual((status, out, err), (1, "1\n\n-1\n",
+                                              "morvane-solve: entry 2 is longer than 10100000 characters\n"))
+        # Digits of a value past the cap, within the cap on characters.
+        status, out, err = run(["--any-size", "--from-ternary", "--digits"], "+" * 10094880 + "\n")
+        self.assertEqual((status, out), (1, "\n"))
+        self.assertEqual(err, "morvane-solve: " + "+" * 64 + "...: the value would be 2^16000000 or more\n")
+
+
 class Width(unittest.TestCase):
     def test_width(self):
         cases = [(["--digits", "--width=5"], "100\n-1\n", 0, "++-0+\n0000-\n", ""),
@@ -209,8 +235,11 @@ class Width(unittest.TestCase):
                  (["--from-ternary", "--json", "--width=3"], "+\n", 0,
                   '{"entry": "+", "working": ["+ =", " + 1"], "powers": ["+ =", " + 3^0"], "result": "1", '
                   '"digits": "00+", "error": null}\n', ""),
-                 (["--width=0"], "", 2, "", "morvane-solve: invalid width '0' (a whole number from 1 to 8000000)\n"
+                 (["--width=0"], "", 2, "", "morvane-solve: invalid width '0' (a whole number from 1 to 10100000)\n"
                   "Try 'morvane-solve --help'.\n"),
+                 (["--width=10100001", "--digits"], "", 2, "", "morvane-solve: invalid width '10100001' (a whole "
+                  "number from 1 to 10100000)\nTry 'morvane-solve --help'.\n"),
+                 (["--width=10100000", "--digits", "--symbols=10T"], "-1\n", 0, "0" * 10099999 + "T\n", ""),
                  (["--from-ternary", "--digits", "--width=3"], "", 2, "",
                   "morvane-solve: --width counts balanced-ternary digits, not --from-ternary --digits' values\n"
                   "Try 'morvane-solve --help'.\n")]

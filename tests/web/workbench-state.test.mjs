@@ -57,7 +57,7 @@ test('what a link gets wrong is said beside its control, or left alone', async (
   }));
   assert.deepEqual(said, {
     symbols: "unknown digit set 'abc' (choose +0-, 10T, 10i or 10Z)",
-    width: "invalid width 'x1' (a whole number from 1 to 8000000)",
+    width: "invalid width 'x1' (a whole number from 1 to 10100000)",
     widthInvalid: 'true', widthDescribed: 'width-error width-hint', set: '+0-',
   });
 });
