@@ -27,6 +27,7 @@ struct Conversion {
     std::optional<std::string> digits;  // the balanced-ternary digits without leading zeros
     std::optional<std::string> error;   // the error report's text
     bool errorQuotesEntry = false;      // the text already shows the entry
+    bool quoteEntry = false;            // else the failure line quotes it before the text
     bool entryWithheld = false;         // too long to be held: `entry` is empty
     bool beyondLargest = false;         // refused for its magnitude
     bool failed() const { return error.has_value(); }

@@ -304,8 +304,9 @@ std::string FailureLine(const Conversion& c) {
     std::string line = "morvane-solve: ";
     const std::string shortened = Shortened(c.entry);
     if (!c.errorQuotesEntry) {
+        if (c.quoteEntry) line += '\'';
         AppendPrintable(line, shortened);
-        line += ": ";
+        line += c.quoteEntry ? "': " : ": ";
     }
     // A long entry, up to megabytes with --any-size, is quoted by its start.
     std::string error = c.error.value_or(std::string());

@@ -146,6 +146,8 @@ private:
         if (!out_.Flush()) return false;
         Conversion c = Failed(entry, *failure);
         c.errorQuotesEntry = quotesEntry;
+        // An expression is quoted, so that one of spaces, or one ending in a colon, reads as one.
+        c.quoteEntry = options_.calc;
         WriteError(FailureLine(c));
         return true;
     }

@@ -152,9 +152,11 @@ class AnySize(unittest.TestCase):
     def test_a_failure_line_quotes_a_long_entry_by_its_start(self):
         nines = "9" * 100000
         cases = [(["--any-size", "--digits"], nines + "x", f"'{nines[:64]}...' is not a valid integer value."),
-                 (["--calc", "--digits"], nines + "/0", f"{nines[:64]}...: division by zero at character 100001"),
-                 (["--calc", "--digits"], "\u00e9" * 40 + "1", "\u00e9" * 32 + "...: unexpected '\u00e9' at character 1"),
-                 (["--calc", "--digits"], "1+\x1b" + "9" * 70, "1+\\x1b" + "9" * 61 + "...: unexpected '\\x1b' at character 3")]
+                 (["--calc", "--digits"], nines + "/0", f"'{nines[:64]}...': division by zero at character 100001"),
+                 (["--calc", "--digits"], "\u00e9" * 40 + "1", "'" + "\u00e9" * 32 + "...': unexpected '\u00e9' at character 1"),
+                 (["--calc", "--digits"], "1+\x1b" + "9" * 70, "'1+\\x1b" + "9" * 61 + "...': unexpected '\\x1b' at character 3"),
+                 # Quoted, an expression of spaces alone reads as one.
+                 (["--calc", "--digits"], " \t ", "' \\t ': the expression ends too soon")]
         for args, entry, line in cases:
             with self.subTest(entry=entry[:10], args=args):
                 status, out, err = run(args, entry + "\n")
