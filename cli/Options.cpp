@@ -24,6 +24,7 @@ enum class Name {
     Width,
     Calc,
     Explain,
+    FullWorking,
     Help,
     Version
 };
@@ -43,6 +44,7 @@ constexpr LongOption kLongOptions[] = {
     {"width", Name::Width, true},
     {"calc", Name::Calc, false},
     {"explain", Name::Explain, false},
+    {"full-working", Name::FullWorking, false},
     {"help", Name::Help, false},
     {"version", Name::Version, false},
 };
@@ -179,6 +181,9 @@ ParsedOptions ParseOptions(int argc, const char* const argv[]) {
                     o.width = *width;
                     break;
                 }
+                case Name::FullWorking:
+                    o.fullWorking = true;
+                    break;
                 case Name::Help:
                     parsed.action = Action::Usage;
                     return parsed;

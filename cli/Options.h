@@ -36,6 +36,9 @@ inline constexpr std::string_view kUsage =
     "                  (balanced ternary in the set's digits); / and % round down\n"
     "  --explain       with --calc, set out each operation by place under its line:\n"
     "                  carries, partial products, long division (JSON: \"explain\")\n"
+    "  --full-working  show every term of the working, however long; past 4000000\n"
+    "                  bytes it is shortened to its count and its first and last\n"
+    "                  terms\n"
     "  -h, --help      show this help and exit\n"
     "  --version       show the version and exit\n"
     "  --              treat every later argument as an entry\n"
@@ -89,6 +92,7 @@ struct Options {
     bool calc = false;      // implies anySize
     bool explain = false;   // --calc's column working
     std::size_t width = 0;  // 0 for none
+    bool fullWorking = false;
     std::vector<Entry> entries;
     // The longest entry taken.
     std::size_t MaxEntryLength() const;

@@ -1,5 +1,6 @@
 #include "cli/Output.h"
 
+#include <gmp.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -48,6 +49,56 @@ private:
     std::size_t width_ = 0;
 };
 
+std::size_t DecimalDigits(std::uint64_t n) {
+    std::size_t digits = 1;
+    for (; n >= 10; n /= 10) ++digits;
+    return digits;
+}
+
+// The decimal digits of 3^k.
+std::size_t PowerOfThreeDigits(std::size_t k) {
+    mpz_t power, ten;
+    mpz_init(power);
+    mpz_init(ten);
+    mpz_ui_pow_ui(power, 3, k);
+    std::size_t digits = mpz_sizeinbase(power, 10);  // exact or one too many
+    mpz_ui_pow_ui(ten, 10, digits - 1);
+    if (mpz_cmp(power, ten) < 0) --digits;
+    mpz_clear(ten);
+    mpz_clear(power);
+    return digits;
+}
+
+// A working too long to show in full, summed up.
+struct WorkingSummary {
+    std::uint64_t terms = 0;
+    std::uint64_t bytes = 0;  // of its term rows in full, as the default format writes them
+    Term first, last;
+};
+
+// The summary of the working of `terms`, when its term rows would pass kMostWorkingBytes;
+// `headerWidth` is the header row's working line as the default format writes it.
+std::optional<WorkingSummary> Summary(const Terms& terms, std::size_t headerWidth) {
+    WorkingSummary s;
+    std::uint64_t powersBytes = 0;  // " + 3^k" and the row's '\n'
+    for (const Term term : terms) {
+        if (s.terms++ == 0) s.first = term;
+        s.last = term;
+        powersBytes += 6 + DecimalDigits(term.power);
+    }
+    if (s.terms == 0) return std::nullopt;
+    // Every row pads the working column to its widest line, the first term's (" + 3^k" in
+    // decimal) or the header's, and four spaces part it from the powers line. 3^k has at most
+    // k * log10(3) + 1 digits, which settles most values without making the power.
+    const auto bytes = [&](std::uint64_t widest) {
+        return s.terms * (std::max<std::uint64_t>(headerWidth, widest) + 4) + powersBytes;
+    };
+    if (bytes(4 + s.first.power * 4772 / 10000) <= kMostWorkingBytes) return std::nullopt;
+    s.bytes = bytes(3 + PowerOfThreeDigits(s.first.power));
+    if (s.bytes <= kMostWorkingBytes) return std::nullopt;
+    return s;
+}
+
 }  // namespace
 
 bool RecordWriter::WriteLine(std::optional<std::string_view> line) {
@@ -88,22 +139,40 @@ bool RecordWriter::WriteHuman(const Conversion& c) {
         return out_.FlushIfFull();
     };
     if (c.terms) {
-        WorkingRows rows(c.Header(), *c.terms);
         escaped_.clear();
         AppendPrintable(escaped_, c.Header());
         escaped_ += kHeaderTail;
-        const std::size_t width = std::max(rows.WorkingWidth(), escaped_.size());
-        std::string_view working, powers;
-        if (rows.Next(working, powers) && !row(escaped_, width, powers)) return false;
-        // The terms' lines are printable ASCII, made here: they need neither escapes nor trimming.
-        while (rows.Next(working, powers)) {
-            // One row in one piece: the padding first, the two lines over it.
-            const std::size_t at = buffer.size();
-            buffer.append(width + 4 + powers.size() + 1, ' ');
-            std::memcpy(buffer.data() + at, working.data(), working.size());
-            std::memcpy(buffer.data() + at + width + 4, powers.data(), powers.size());
-            buffer.back() = '\n';
+        if (const std::optional<WorkingSummary> summary =
+                fullWorking_ ? std::nullopt : Summary(*c.terms, escaped_.size())) {
+            // The terms' powers alone: one decimal power may be millions of digits.
+            buffer += escaped_;
+            buffer += '\n';
+            buffer += PowersLine(summary->first);
+            buffer += '\n';
+            if (summary->terms > 2)
+                buffer += " ... " + std::to_string(summary->terms - 2) + " more terms\n";
+            if (summary->terms > 1) buffer += PowersLine(summary->last) + '\n';
+            buffer += "The working of " + std::to_string(summary->terms) +
+                      (summary->terms == 1 ? " term (" : " terms (") +
+                      std::to_string(summary->bytes) +
+                      " bytes) is shortened; --full-working shows it.\n";
             if (!out_.FlushIfFull()) return false;
+        } else {
+            WorkingRows rows(c.Header(), *c.terms);
+            const std::size_t width = std::max(rows.WorkingWidth(), escaped_.size());
+            std::string_view working, powers;
+            if (rows.Next(working, powers) && !row(escaped_, width, powers)) return false;
+            // The terms' lines are printable ASCII, made here: they need neither escapes nor
+            // trimming.
+            while (rows.Next(working, powers)) {
+                // One row in one piece: the padding first, the two lines over it.
+                const std::size_t at = buffer.size();
+                buffer.append(width + 4 + powers.size() + 1, ' ');
+                std::memcpy(buffer.data() + at, working.data(), working.size());
+                std::memcpy(buffer.data() + at + width + 4, powers.data(), powers.size());
+                buffer.back() = '\n';
+                if (!out_.FlushIfFull()) return false;
+            }
         }
     } else {
         const LeftColumn left(c.working);
@@ -132,6 +201,12 @@ bool RecordWriter::WriteJson(const Conversion& c) {
         buffer += ", ";
     }
     recordOpen_ = false;
+    std::optional<WorkingSummary> summary;
+    if (c.terms && !fullWorking_) {
+        escaped_.clear();
+        AppendPrintable(escaped_, c.Header());
+        summary = Summary(*c.terms, escaped_.size() + kHeaderTail.size());
+    }
     for (const bool powers : {false, true}) {
         buffer += powers ? "\"powers\": [" : "\"working\": [";
         bool firstLine = true;
@@ -141,7 +216,13 @@ bool RecordWriter::WriteJson(const Conversion& c) {
             AppendJsonString(buffer, text);
             return out_.FlushIfFull();
         };
-        if (c.terms) {
+        if (summary) {
+            // The header and the first and last terms.
+            if (!line(std::string(c.Header()) + std::string(kHeaderTail))) return false;
+            const Term ends[] = {summary->first, summary->last};
+            for (std::size_t i = 0; i < (summary->terms > 1 ? 2 : 1); ++i)
+                if (!line(powers ? PowersLine(ends[i]) : WorkingLine(ends[i]))) return false;
+        } else if (c.terms) {
             // The powers column needs no decimal powers, the costly part of the working.
             WorkingRows rows(c.Header(), *c.terms, !powers);
             for (std::string_view working, power; rows.Next(working, power);)
@@ -152,6 +233,8 @@ bool RecordWriter::WriteJson(const Conversion& c) {
         }
         buffer += "], ";
     }
+    // Its presence says that the lists are shortened, and to what.
+    if (summary) buffer += "\"working_terms\": " + std::to_string(summary->terms) + ", ";
     buffer += "\"result\": ";
     AppendJsonOrNull(buffer, c.result);
     buffer += ", \"digits\": ";

@@ -13,6 +13,11 @@ namespace morvane::cli {
 
 enum class Format { Human, Json, Digits };
 
+// Past this many bytes of term rows, as the default format writes them, a value's working is
+// summed up unless every term is asked for: the count and the first and last terms. Nothing the
+// window converts comes near it; 10^4816479 would pass it some ten million times over.
+inline constexpr std::uint64_t kMostWorkingBytes = 4'000'000;
+
 // Writes all of `text` to `fd`, waiting whenever a non-blocking descriptor is full; 0, or the
 // error number of the write that failed.
 int WriteAll(int fd, std::string_view text);
@@ -54,6 +59,10 @@ public:
     RecordWriter(Sink& out, Format format, bool fromTernary)
         : out_(out), format_(format), fromTernary_(fromTernary) {}
 
+    // Every term of every working, however long (--full-working), rather than a summary past
+    // kMostWorkingBytes.
+    void WriteFullWorking(bool full) { fullWorking_ = full; }
+
     bool Write(const Conversion& c);
     // The digits form's line: `line` and a newline, or the newline alone.
     bool WriteLine(std::optional<std::string_view> line);
@@ -92,6 +101,7 @@ private:
     Sink& out_;
     Format format_;
     bool fromTernary_;  // the digits form shows the decimal value
+    bool fullWorking_ = false;
     bool first_ = true;
     bool recordOpen_ = false;  // a calculation's JSON record goes on from its lists
     bool anySteps_ = false;

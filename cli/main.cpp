@@ -92,6 +92,8 @@ public:
         return Show(c);
     }
 
+    void WriteFullWorking(bool full) { writer_.WriteFullWorking(full); }
+
     bool RunTooLong(std::size_t number) { return Show(TooLong(number, options_.MaxEntryLength())); }
 
     bool anyFailed() const { return anyFailed_; }
@@ -234,6 +236,7 @@ void GmpFree(void* block, std::size_t /*size*/) { std::free(block); }
 
 int RunBatch(const Options& options) {
     Batch batch(options);
+    batch.WriteFullWorking(options.fullWorking);
     batchAtWork = &batch;
     mp_set_memory_functions(GmpAllocate, GmpReallocate, GmpFree);
     const auto writeFailed = [&] {

@@ -620,7 +620,9 @@
 
   // The options of morvane-solve that give what the page shows, in `format`.
   function solveArguments(state, format) {
-    const args = { to: ['--any-size'], from: ['--from-ternary', '--any-size'], calc: ['--calc'] }[state.mode].slice();
+    // The page lists every term, and so does a download of it.
+    const args = { to: ['--any-size'], from: ['--from-ternary', '--any-size'], calc: ['--calc'] }[state.mode]
+      .concat('--full-working');
     if (format === 'json') args.push('--json');
     if (state.symbols !== SETS[0]) args.push(`--symbols=${state.symbols}`);
     if (format === 'json' && state.mode !== 'from' && readWidth()) args.push(`--width=${readWidth()}`);

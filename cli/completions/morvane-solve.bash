@@ -22,7 +22,7 @@ _morvane_solve() {
   done
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--json --digits --from-ternary --symbols= --any-size --width=
-      --calc --explain --help --version --' -- "$cur"))
+      --calc --explain --full-working --help --version --' -- "$cur"))
     [[ ${COMPREPLY[*]} == --symbols= || ${COMPREPLY[*]} == --width= ]] &&
       compopt -o nospace 2>/dev/null
   fi

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/Sanitizers.h"
 #include "tests/support/TemporaryFolder.h"
@@ -37,8 +38,8 @@ TEST(Cli, MemoryAndOutputStayBoundedWhateverTheInput) {
     EXPECT_LT(measuredKb, limitKb) << "peak RSS " << o.maxRssKb << " kB";
 }
 
-// The working of a 10,000-digit entry is 140 MB of text, written as it is made: memory holds
-// one line of it at a time.
+// The working of a 10,000-digit entry in full is 140 MB of text, written as it is made: memory
+// holds one line of it at a time.
 TEST(Cli, AnySizeWorkingStreamsInBoundedMemory) {
     // GMP frees its scratch after each power it writes, and AddressSanitizer would hold all of
     // it back in quarantine: there only what the program keeps counts.
@@ -48,12 +49,24 @@ TEST(Cli, AnySizeWorkingStreamsInBoundedMemory) {
         ::setenv("ASAN_OPTIONS",
                  (kept + (kept.empty() ? "" : ":") + "quarantine_size_mb=0").c_str(), 1);
     const Outcome baseline = RunTool({"--any-size"}, "1\n");
-    for (const char* format : {"--json", "--symbols=10T"}) {
-        const Outcome o = RunTool(
-            ToolRun{{"--any-size", format}, std::string(10000, '7'), {}, Stdout::Discarded});
+    // A working summed up, of 32 TB in full, is held no more: memory holds a few copies of
+    // the value's 10 million digits (70 to 90 MB).
+    const struct {
+        std::vector<std::string> args;
+        std::string entry;
+        long mostKb;
+    } cases[] = {
+        {{"--any-size", "--full-working", "--json"}, std::string(10000, '7'), 16 * 1024},
+        {{"--any-size", "--full-working", "--symbols=10T"}, std::string(10000, '7'), 16 * 1024},
+        {{"--calc"}, "10^4816479", 160 * 1024},
+        {{"--calc", "--json"}, "10^4816479", 160 * 1024},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = RunTool(ToolRun{c.args, c.entry, {}, Stdout::Discarded});
         EXPECT_EQ(o.status, 0) << o.err;
         const long measuredKb = kAddressSanitizer ? o.maxRssKb - baseline.maxRssKb : o.maxRssKb;
-        EXPECT_LT(measuredKb, 16 * 1024) << format << ": peak RSS " << o.maxRssKb << " kB";
+        EXPECT_LT(measuredKb, c.mostKb) << c.args.back() << " " << c.entry.substr(0, 20)
+                                        << ": peak RSS " << o.maxRssKb << " kB";
     }
     if (!kAddressSanitizer) return;
     if (asanOptions)

@@ -1,6 +1,6 @@
 """morvane-solve --any-size, --from-ternary --any-size, --width and --calc against Python's own
 integers, an oracle that shares no code with the program.
-Usage: any_size.py MORVANE_SOLVE [CLASS]...   (AnySize, FromTernary, Width, OutOfMemory, Calc)"""
+Usage: any_size.py MORVANE_SOLVE [CLASS]...   (AnySize, BoundedWorking, FromTernary, Width, OutOfMemory, Calc)"""
 
 import concurrent.futures
 import decimal
@@ -161,6 +161,86 @@ class AnySize(unittest.TestCase):
             with self.subTest(entry=entry[:10], args=args):
                 status, out, err = run(args, entry + "\n")
                 self.assertEqual((status, out, err), (1, "\n", f"morvane-solve: {line}\n"))
+
+
+def power_of_three_digits(k):
+    """The decimal digits of 3^k, from its logarithm: Python's str() of millions of digits takes minutes."""
+    with decimal.localcontext() as context:
+        context.prec = 40
+        return int(k * decimal.Decimal(3).log10()) + 1
+
+
+def summary(header, digits):
+    """What the default format gives of a working past 4,000,000 bytes, from the value's digits."""
+    powers = [len(digits) - 1 - i for i, c in enumerate(digits) if c != "0"]
+    signs = [c for c in digits if c != "0"]
+    width = max(len(header) + 2, 3 + power_of_three_digits(powers[0]))
+    size = len(powers) * (width + 4) + sum(6 + len(str(k)) for k in powers)
+    lines = [f"{header} =", f" {signs[0]} 3^{powers[0]}"]
+    if len(powers) > 2:
+        lines.append(f" ... {len(powers) - 2} more terms")
+    if len(powers) > 1:
+        lines.append(f" {signs[-1]} 3^{powers[-1]}")
+    noun = "term" if len(powers) == 1 else "terms"
+    lines.append(f"The working of {len(powers)} {noun} ({size} bytes) is shortened; --full-working shows it.")
+    return lines, size
+
+
+class BoundedWorking(unittest.TestCase):
+    def test_a_short_line_writes_a_summary_of_its_working(self):
+        # 30 TB of working in full: the default format sums it up, the digits stay whole.
+        status, out, err = run(["--calc", "10^4816479"])
+        self.assertEqual((status, err), (0, ""))
+        lines = out.split("\n")
+        digits = lines[-2].removeprefix("Result: ")
+        wanted, size = summary(lines[1][:-2], digits)
+        self.assertEqual(lines[1:-2], wanted)
+        self.assertGreater(size, 3 * 10 ** 13)
+        self.assertEqual(len(lines), 8, [line[:60] for line in lines])
+        # The step line and the header hold the value, the Result line its digits; the working
+        # itself is a few lines.
+        print(f"10^4816479: {len(out)} bytes", file=sys.stderr)
+        status, out, err = run(["--calc", "--json", "10^4816479"])
+        record = json.loads(out)
+        self.assertEqual((record["working_terms"], record["powers"]), (len(digits) - digits.count("0"),
+                                                                        [wanted[0], wanted[1], wanted[3]]))
+        self.assertEqual([line[:3] for line in record["working"]], ["100", " + ", " + "])
+        self.assertEqual((record["working"][0], len(record["working"][1]), record["working"][2]),
+                         (wanted[0], 3 + power_of_three_digits(len(digits) - 1), wanted[3][:3] + str(3 ** int(wanted[3][5:]))))
+        self.assertEqual(record["digits"], digits)
+
+    def test_a_million_digit_entry(self):
+        rng = random.Random(38)
+        entry = str(rng.randint(1, 9)) + "".join(rng.choices("0123456789", k=999999))
+        status, digits, _ = run(["--any-size", "--digits"], entry + "\n")
+        digits = digits.rstrip("\n")
+        status, out, err = run(["--any-size"], entry + "\n")
+        self.assertEqual((status, err), (0, ""))
+        wanted, _ = summary(entry, digits)
+        self.assertEqual(out, "\n".join(wanted) + f"\nResult: {digits}\n")
+        status, out, err = run(["--any-size", "--json"], entry + "\n")
+        record = json.loads(out)
+        self.assertEqual((record["powers"], record["working_terms"], record["digits"]),
+                         ([wanted[0], wanted[1], wanted[3]], len(digits) - digits.count("0"), digits))
+
+    def test_at_and_past_the_bound(self):
+        # One term, 3^k: its one row is the power's digits, " + " and four spaces, then " + 3^k"
+        # and its newline; at 3,999,980 digits that is 4,000,000 bytes, the most shown in full.
+        for digits, shortened in ((3999980, False), (3999981, True)):
+            k = next(k for k in itertools.count(int((digits - 1) / 0.47712125472) - 2)
+                     if power_of_three_digits(k) == digits)
+            with self.subTest(digits=digits):
+                for args in (["--calc"], ["--calc", "--full-working"]):
+                    status, out, err = run(args, f"3^{k}\n")
+                    lines = out.split("\n")
+                    self.assertEqual((status, err), (0, ""))
+                    self.assertEqual(len(lines[1].split(" =")[0]), digits)  # the value
+                    if shortened and "--full-working" not in args:
+                        self.assertEqual(lines[2:-2], summary(lines[1][:-2], "+" + "0" * k)[0][1:])
+                    else:
+                        row = lines[2]
+                        self.assertEqual(len(row) + 1, 4000000 + (digits - 3999980))
+                        self.assertEqual((row[:3], row[-16:], len(lines)), (" + ", f"     + 3^{k}", 5))
 
 
 class FromTernary(unittest.TestCase):

@@ -43,17 +43,20 @@ expect bash '--symbols=' "$sets " "$(bash_complete 'morvane-solve --symbols =')"
 expect bash '--a' '--any-size ' "$(bash_complete 'morvane-solve --a')"
 expect bash '--w' '--width= ' "$(bash_complete 'morvane-solve --w')"
 expect bash '--c' '--calc ' "$(bash_complete 'morvane-solve --c')"
+expect bash '--fu' '--full-working ' "$(bash_complete 'morvane-solve --fu')"
 
 zsh_complete() { zsh -f "$here/complete.zsh" "$share/zsh/vendor-completions" "$1" | tr '\n' ' '; }
 expect zsh '--j' '--json ' "$(zsh_complete 'morvane-solve --j')"
 expect zsh '--symbols=' "$sets " "$(zsh_complete 'morvane-solve --symbols=')"
 expect zsh '--a' '--any-size ' "$(zsh_complete 'morvane-solve --a')"
 expect zsh '--c' '--calc ' "$(zsh_complete 'morvane-solve --c')"
+expect zsh '--fu' '--full-working ' "$(zsh_complete 'morvane-solve --fu')"
 
 fish_complete() { fish -c 'complete -C$argv[1]' "$1" | cut -f1 | sort | tr '\n' ' '; }
 expect fish '--j' '--json ' "$(fish_complete 'morvane-solve --j')"
 expect fish '--a' '--any-size ' "$(fish_complete 'morvane-solve --a')"
 expect fish '--c' '--calc ' "$(fish_complete 'morvane-solve --c')"
+expect fish '--fu' '--full-working ' "$(fish_complete 'morvane-solve --fu')"
 expect fish '--symbols=' "$(printf -- '--symbols=%s ' $sets)" \
   "$(fish_complete 'morvane-solve --symbols=')"
 exit $failed

@@ -72,7 +72,8 @@ export const cases = [
 
 // morvane-solve's options for a case in a format: 'digits', 'json' or 'text'.
 export function solveOptions(c, format) {
-  const options = { to: ['--any-size'], from: ['--from-ternary', '--any-size'], calc: ['--calc'] }[c.mode].slice();
+  const options = { to: ['--any-size'], from: ['--from-ternary', '--any-size'], calc: ['--calc'] }[c.mode]
+    .concat('--full-working');
   if (format === 'digits') options.push('--digits');
   if (format === 'json') options.push('--json');
   if (c.symbols !== SETS[0]) options.push(`--symbols=${c.symbols}`);

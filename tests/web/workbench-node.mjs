@@ -76,7 +76,7 @@ test('the downloads are morvane-solve\'s output, byte for byte, with its exit st
 });
 
 test('a download stops at its bound, as at a full disk, with what came before it intact', () => {
-  const args = ['--any-size', '--', big.decimal10000];
+  const args = ['--any-size', '--full-working', '--', big.decimal10000];
   const whole = native(args).stdout;
   const bound = 200000;
   const got = solveInModule(args, bound);

@@ -91,6 +91,8 @@ template <class Write>
 Status Record(Write write) {
     cli::Sink sink = cli::Sink::InMemory(kMostRecordBytes);
     cli::RecordWriter writer(sink, cli::Format::Json, false);
+    // The package's records are bounded as a whole, and give every term within that bound.
+    writer.WriteFullWorking(true);
     if (!write(writer) || !sink.Flush())
         throw Error(ErrorCode::Limit, "the record would be longer than " +
                                           std::to_string(kMostRecordBytes >> 20) + " MiB");
