@@ -25,6 +25,7 @@ enum class Name {
     Calc,
     Explain,
     FullWorking,
+    File,
     Help,
     Version
 };
@@ -45,6 +46,7 @@ constexpr LongOption kLongOptions[] = {
     {"calc", Name::Calc, false},
     {"explain", Name::Explain, false},
     {"full-working", Name::FullWorking, false},
+    {"file", Name::File, true},
     {"help", Name::Help, false},
     {"version", Name::Version, false},
 };
@@ -127,6 +129,15 @@ ParsedOptions ParseOptions(int argc, const char* const argv[]) {
                 parsed.action = Action::Usage;
                 return parsed;
             }
+            if (arg.starts_with("-f")) {  // -f FILE or -fFILE, as --file
+                if (arg.size() > 2) {
+                    o.file = std::string(arg.substr(2));
+                } else {
+                    if (i + 1 == argc) return fail("option '-f' needs a value");
+                    o.file = argv[++i];
+                }
+                continue;
+            }
             if (arg[1] != '-') return fail("unknown option " + Quoted(arg));
             const std::string_view body = arg.substr(2);
             const std::size_t equals = body.find('=');
@@ -184,6 +195,9 @@ ParsedOptions ParseOptions(int argc, const char* const argv[]) {
                 case Name::FullWorking:
                     o.fullWorking = true;
                     break;
+                case Name::File:
+                    o.file = std::string(*value);
+                    break;
                 case Name::Help:
                     parsed.action = Action::Usage;
                     return parsed;
@@ -198,6 +212,7 @@ ParsedOptions ParseOptions(int argc, const char* const argv[]) {
         entry.text = arg;
         o.entries.push_back(std::move(entry));
     }
+    if (o.file && !o.entries.empty()) return fail("--file and entries cannot be used together");
     if (o.calc && o.fromTernary) return fail("--calc and --from-ternary cannot be used together");
     if (o.explain && !o.calc) return fail("--explain sets out the operations of --calc");
     if (o.explain && o.format == Format::Digits)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <morvane/morvane.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,8 @@ inline constexpr std::string_view kUsage =
     "  --full-working  show every term of the working, however long; past 4000000\n"
     "                  bytes it is shortened to its count and its first and last\n"
     "                  terms\n"
+    "  -f, --file=FILE read the entries from FILE, one a line (- for standard\n"
+    "                  input); with --calc, blank lines and # comments are skipped\n"
     "  -h, --help      show this help and exit\n"
     "  --version       show the version and exit\n"
     "  --              treat every later argument as an entry\n"
@@ -93,6 +96,7 @@ struct Options {
     bool explain = false;   // --calc's column working
     std::size_t width = 0;  // 0 for none
     bool fullWorking = false;
+    std::optional<std::string> file;  // entries one a line from this file ("-": standard input)
     std::vector<Entry> entries;
     // The longest entry taken.
     std::size_t MaxEntryLength() const;

@@ -1,7 +1,9 @@
 // morvane-solve: the conversion engine for scripts and batch work. Each entry runs one
 // conversion exactly as the window's SOLVE command does.
 
+#include <fcntl.h>
 #include <gmp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -234,6 +236,27 @@ void* GmpReallocate(void* old, std::size_t /*oldSize*/, std::size_t size) {
 
 void GmpFree(void* block, std::size_t /*size*/) { std::free(block); }
 
+// Opens the file of entries at `path` into `fd`: 0, or the error number. It is opened without
+// blocking, so that a FIFO with no writer gives an empty file rather than a wait, and the line
+// reader waits on it as on standard input; a folder is refused before it is read.
+int OpenEntries(const std::string& path, int& fd) {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return error;
+    }
+    return 0;
+}
+
+// Whether `line` is blank or holds a # comment alone.
+bool OnlyNote(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    return first == std::string_view::npos || line[first] == '#';
+}
+
 int RunBatch(const Options& options) {
     Batch batch(options);
     batch.WriteFullWorking(options.fullWorking);
@@ -253,21 +276,37 @@ int RunBatch(const Options& options) {
             if (!ok) return writeFailed();
         }
     } else {
-        LineReader reader = LineReader::FromDescriptor(STDIN_FILENO, options.MaxEntryLength());
+        int fd = STDIN_FILENO;
+        std::string name;  // the file's, as an error names it
+        if (options.file && *options.file != "-") {
+            AppendPrintable(name, *options.file);
+            const int error = OpenEntries(*options.file, fd);
+            if (error != 0) {
+                WriteError(SystemError(name.c_str(), error));
+                return kTrouble;
+            }
+        }
+        LineReader reader = LineReader::FromDescriptor(fd, options.MaxEntryLength());
+        // A file of expressions may part them with blank lines and comments.
+        const bool skipNotes = options.file && options.calc;
         std::string line;
         for (;;) {
             const LineReader::Status status = reader.Next(line);
             if (status == LineReader::Status::End) break;
             if (status == LineReader::Status::Error) {
                 if (!batch.out().Flush()) return writeFailed();
-                WriteError(SystemError("read error", reader.ErrorNumber()));
+                WriteError(
+                    SystemError(name.empty() ? "read error" : (name + ": read error").c_str(),
+                                reader.ErrorNumber()));
                 return kTrouble;
             }
+            if (skipNotes && status == LineReader::Status::Line && OnlyNote(line)) continue;
             const bool ok = status == LineReader::Status::TooLong
                                 ? batch.RunTooLong(reader.LineNumber())
                                 : batch.Run(line);
             if (!ok) return writeFailed();
         }
+        if (fd != STDIN_FILENO) ::close(fd);
     }
     if (!batch.out().Flush()) return writeFailed();
     return batch.anyFailed() ? kSomeFailed : kSuccess;

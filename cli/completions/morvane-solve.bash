@@ -16,14 +16,19 @@ _morvane_solve() {
   if [[ $prev == --width || ($prev == = && ${COMP_WORDS[COMP_CWORD-2]} == --width) ]]; then
     return
   fi
+  # --file and -f take a file name.
+  if [[ $prev == -f || $prev == --file || ($prev == = && ${COMP_WORDS[COMP_CWORD-2]} == --file) ]]; then
+    COMPREPLY=($(compgen -f -- "$cur"))
+    return
+  fi
   local word
   for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
     [[ $word == -- ]] && return  # entries only
   done
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--json --digits --from-ternary --symbols= --any-size --width=
-      --calc --explain --full-working --help --version --' -- "$cur"))
-    [[ ${COMPREPLY[*]} == --symbols= || ${COMPREPLY[*]} == --width= ]] &&
+      --calc --explain --full-working --file= --help --version --' -- "$cur"))
+    [[ ${COMPREPLY[*]} == --symbols= || ${COMPREPLY[*]} == --width= || ${COMPREPLY[*]} == --file= ]] &&
       compopt -o nospace 2>/dev/null
   fi
 }

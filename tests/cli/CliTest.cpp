@@ -419,7 +419,7 @@ TEST(Cli, HelpAndVersion) {
              {"--json", "--digits", "--from-ternary", "--symbols=SET", "10T, 10i or 10Z",
               "--any-size", "4000000 characters", "--width=N", "--calc", "0t+-0", "round down",
               "in --calc, all of it is", "--full-working", "4000000\n                  bytes",
-              "--version", "Exit status: 0", "1 if any failed", "2 for a usage"})
+              "-f, --file=FILE", "--version", "Exit status: 0", "1 if any failed", "2 for a usage"})
             EXPECT_NE(help.out.find(mentioned), std::string::npos) << mentioned;
         for (const std::string& line : Lines(help.out))
             EXPECT_LE(line.size(), 80u) << "wider than a terminal: " << line;

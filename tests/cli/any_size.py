@@ -1,6 +1,6 @@
 """morvane-solve --any-size, --from-ternary --any-size, --width and --calc against Python's own
 integers, an oracle that shares no code with the program.
-Usage: any_size.py MORVANE_SOLVE [CLASS]...   (AnySize, BoundedWorking, FromTernary, Width, OutOfMemory, Calc)"""
+Usage: any_size.py MORVANE_SOLVE [CLASS]...   (AnySize, BoundedWorking, EntryFile, FromTernary, Width, OutOfMemory, Calc)"""
 
 import concurrent.futures
 import decimal
@@ -11,6 +11,7 @@ import random
 import resource
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -241,6 +242,34 @@ class BoundedWorking(unittest.TestCase):
                         row = lines[2]
                         self.assertEqual(len(row) + 1, 4000000 + (digits - 3999980))
                         self.assertEqual((row[:3], row[-16:], len(lines)), (" + ", f"     + 3^{k}", 5))
+
+
+class EntryFile(unittest.TestCase):
+    def test_a_file_of_entries(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "entries")
+            with open(path, "w") as f:
+                f.write("# the task\n0t+-0++0+ * (-436 - 0t+-++-)\n\n   \t\n  # 5\n2^70\r\n1/0\n")
+            fifo = os.path.join(folder, "fifo")
+            os.mkfifo(fifo)
+            cases = [(["--calc", "--digits", "--file", path], "", 1, f"----0+--0++0\n{balanced(2 ** 70)}\n\n",
+                      "morvane-solve: '1/0': division by zero at character 2\n"),
+                     (["--calc", "--digits", "-f", "-"], "7\n#\n", 0, "+-+\n", ""),
+                     # Without --calc each line is an entry, as from standard input.
+                     ([f"-f{path}", "--digits"], "", 1, "\n" * 7, None),
+                     (["--digits", f"--file={path}", "12"], "", 2, "", "morvane-solve: --file and entries cannot be used "
+                      "together\nTry 'morvane-solve --help'.\n"),
+                     (["--file", os.path.join(folder, "none")], "", 2, "",
+                      f"morvane-solve: {folder}/none: No such file or directory\n"),
+                     (["--calc", "--file", folder], "", 2, "", f"morvane-solve: {folder}: Is a directory\n"),
+                     # Nobody writes to the FIFO: an empty file, at once.
+                     (["--calc", "--file", fifo], "", 0, "", "")]
+            for args, stdin, *wanted in cases:
+                with self.subTest(args=args):
+                    got = list(run(args, stdin))
+                    if wanted[-1] is None:
+                        got[-1] = None
+                    self.assertEqual(got, wanted)
 
 
 class FromTernary(unittest.TestCase):

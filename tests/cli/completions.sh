@@ -44,6 +44,7 @@ expect bash '--a' '--any-size ' "$(bash_complete 'morvane-solve --a')"
 expect bash '--w' '--width= ' "$(bash_complete 'morvane-solve --w')"
 expect bash '--c' '--calc ' "$(bash_complete 'morvane-solve --c')"
 expect bash '--fu' '--full-working ' "$(bash_complete 'morvane-solve --fu')"
+expect bash '--fi' '--file= ' "$(bash_complete 'morvane-solve --fi')"
 
 zsh_complete() { zsh -f "$here/complete.zsh" "$share/zsh/vendor-completions" "$1" | tr '\n' ' '; }
 expect zsh '--j' '--json ' "$(zsh_complete 'morvane-solve --j')"
