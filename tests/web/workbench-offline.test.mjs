@@ -99,10 +99,14 @@ test('the window\'s guide, the manifest and the workbench lead from one page to 
     await pressOn(page, 'F10', 'ArrowUp', 'Enter');
     const link = await page.evaluate(() => document.querySelector('#HelpText a[href="workbench.html"]')?.textContent);
     assert.equal(link, 'Morvane Workbench', 'the guide links to the workbench');
-    await page.evaluate(() => document.querySelector('#HelpText a[href="workbench.html"]').click());
+    // Both pages mark themselves ready, so each wait is for the navigation first: waiting for the
+    // mark alone could find it on the page being left.
+    await Promise.all([page.waitForNavigation(),
+                       page.evaluate(() => document.querySelector('#HelpText a[href="workbench.html"]').click())]);
     await page.waitForSelector('html[data-ready="true"]');
     assert.equal(await page.evaluate(() => document.title), 'Morvane Workbench');
-    await page.evaluate(() => document.getElementById('window-link').click());
+    await Promise.all([page.waitForNavigation(),
+                       page.evaluate(() => document.getElementById('window-link').click())]);
     await page.waitForSelector('#Edit1');
     assert.equal(new URL(page.url()).pathname, '/', 'and back to the window');
 
