@@ -23,7 +23,7 @@ bool WriteCalculation(RecordWriter& writer, const Display& show, const std::stri
 bool WriteCalculation(RecordWriter& writer, const Display& show, const std::string& entry,
                       std::optional<std::string>& failure, Ternary& last) {
     failure.reset();
-    writer.BeginCalculation(entry);
+    writer.BeginCalculation(entry, show.explain);
     std::optional<Ternary> value;
     // An empty entry is nothing to compute, as SOLVE converts nothing for it.
     if (!entry.empty() && !CommentAlone(entry)) {
@@ -36,16 +36,9 @@ bool WriteCalculation(RecordWriter& writer, const Display& show, const std::stri
             return ok;
         };
         try {
-            std::optional<Explainer> explainer;
-            if (show.explain) explainer.emplace(show.set);
             value = CalculateEntry(
                 entry, {show.set, last},
-                [&](const Step& step) {
-                    if (!written()) return false;
-                    if (!explainer) return writer.WriteStep(step, show.set);
-                    const std::vector<ExplainRow> rows = explainer->Rows(step);
-                    return writer.WriteStep(step, show.set, &rows);
-                },
+                [&](const Step& step) { return written() && writer.WriteStep(step, show.set); },
                 [&](const Ternary& v) {
                     if (!written()) return false;
                     before = v;
@@ -58,7 +51,7 @@ bool WriteCalculation(RecordWriter& writer, const Display& show, const std::stri
             if (!written()) return false;  // the value of the expressions before it stands
         }
     }
-    writer.EndCalculation(value);
+    if (!writer.EndCalculation(value)) return false;
     Conversion c;
     c.entry = entry;
     if (!value) {

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "cli/StepText.h"
 #include "cli/Text.h"
 
 namespace morvane::cli {
@@ -268,9 +267,13 @@ std::string_view RoleName(ExplainRole role) {
 
 }  // namespace
 
-void RecordWriter::BeginCalculation(std::string_view entry) {
+void RecordWriter::BeginCalculation(std::string_view entry, bool explain) {
     anySteps_ = false;
     values_.clear();
+    explain_ = explain;
+    explainer_.reset();
+    lines_.clear();
+    columns_ = StepColumns();
     if (format_ != Format::Json) return;
     std::string& buffer = out_.Buffer();
     buffer += "{\"entry\": ";
@@ -278,65 +281,40 @@ void RecordWriter::BeginCalculation(std::string_view entry) {
     buffer += ", \"operations\": [";
 }
 
-bool RecordWriter::WriteStep(const Step& step, const DigitSet& set,
-                             const std::vector<ExplainRow>* explain) {
-    std::string& buffer = out_.Buffer();
-    const std::string_view symbol = Symbol(step.operation);
-    const bool binary = step.operands.size() == 2;
-    const Ternary& right = step.operands.back();
-    const auto append = [&buffer](const auto&... parts) { (buffer.append(parts), ...); };
-    if (format_ == Format::Json) {
-        if (anySteps_) buffer += ", ";
-        append("{\"operator\": \"", symbol, "\", \"operands\": [");
-        for (std::size_t i = 0; i + 1 < step.operands.size(); ++i)
-            append("\"", step.operands[i].Decimal(), "\", ");
-        append("\"", right.Decimal(), "\"], \"result\": \"", step.result.Decimal(), "\"");
-        if (explain) {
-            buffer += ", \"explain\": [";
-            for (std::size_t i = 0; i < explain->size(); ++i) {
-                const ExplainRow& row = (*explain)[i];
-                append(i == 0 ? "" : ", ", "{\"role\": \"", RoleName(row.role), "\", \"mark\": ");
-                AppendJsonString(buffer, row.mark);
-                buffer += ", \"digits\": ";
-                AppendJsonString(buffer, row.digits);
-                append(", \"decimal\": \"", row.decimal, "\", \"note\": ");
-                AppendJsonString(buffer, row.note);
-                buffer += '}';
-            }
-            buffer += ']';
-        }
-        buffer += '}';
-    } else if (format_ == Format::Human) {
-        StartSteps();
-        if (IsFunction(step.operation)) {
-            WriteFunctionStep(step, set);
-        } else {
-            if (binary) append(step.operands[0].Digits(set), " ");
-            append(symbol, " ", right.Digits(set), " = ", step.result.Digits(set), "    ");
-            if (binary) append(step.operands[0].Decimal(), " ");
-            append(symbol, " ", right.Decimal(), " = ", step.result.Decimal(), "\n");
-        }
-        if (explain) {
-            for (const std::string& line : ExplainLines(*explain)) append("    ", line, "\n");
-            buffer += '\n';
-        }
+bool RecordWriter::WriteStep(const Step& step, const DigitSet& set) {
+    if (explain_ && !explainer_) explainer_.emplace(set);
+    if (format_ == Format::Human) {
+        lines_.push_back({CellsOf(step, set), explain_ ? std::optional<Step>(step) : std::nullopt});
+        columns_.Add(lines_.back().cells);
+        anySteps_ = true;
+        return true;
     }
+    if (format_ != Format::Json) return true;
+    std::string& buffer = out_.Buffer();
+    const auto append = [&buffer](const auto&... parts) { (buffer.append(parts), ...); };
+    if (anySteps_) buffer += ", ";
+    append("{\"operator\": \"", Symbol(step.operation), "\", \"operands\": [");
+    for (std::size_t i = 0; i < step.operands.size(); ++i)
+        append(i ? ", \"" : "\"", step.operands[i].Decimal(), "\"");
+    append("], \"result\": \"", step.result.Decimal(), "\"");
+    if (explainer_) {
+        const std::vector<ExplainRow> rows = explainer_->Rows(step);
+        buffer += ", \"explain\": [";
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const ExplainRow& row = rows[i];
+            append(i == 0 ? "" : ", ", "{\"role\": \"", RoleName(row.role), "\", \"mark\": ");
+            AppendJsonString(buffer, row.mark);
+            buffer += ", \"digits\": ";
+            AppendJsonString(buffer, row.digits);
+            append(", \"decimal\": \"", row.decimal, "\", \"note\": ");
+            AppendJsonString(buffer, row.note);
+            buffer += '}';
+        }
+        buffer += ']';
+    }
+    buffer += '}';
     anySteps_ = true;
     return out_.FlushIfFull();
-}
-
-void RecordWriter::StartSteps() {
-    if (anySteps_) return;
-    if (!first_) out_.Buffer() += '\n';
-    first_ = true;  // the conversion follows the operations without a blank line
-}
-
-void RecordWriter::WriteFunctionStep(const Step& step, const DigitSet& set) {
-    std::string& buffer = out_.Buffer();
-    AppendFunctionStep(buffer, step, &set);
-    buffer += "    ";
-    AppendFunctionStep(buffer, step, nullptr);
-    buffer += '\n';
 }
 
 bool RecordWriter::WriteValue(const Ternary& value, const DigitSet& set) {
@@ -347,21 +325,31 @@ bool RecordWriter::WriteValue(const Ternary& value, const DigitSet& set) {
         return true;
     }
     if (format_ != Format::Human) return true;
-    StartSteps();
-    std::string& buffer = out_.Buffer();
-    buffer += "ans = ";
-    value.AppendDigits(buffer, set);
-    buffer += "    ans = ";
-    buffer += value.Decimal();
-    buffer += '\n';
+    lines_.push_back({ValueCells(value, set), std::nullopt});
+    columns_.Add(lines_.back().cells);
     anySteps_ = true;
-    return out_.FlushIfFull();
+    return true;
 }
 
-void RecordWriter::EndCalculation(const std::optional<Ternary>& value) {
-    if (format_ == Format::Human && !value && anySteps_) first_ = false;
-    if (format_ != Format::Json) return;
+bool RecordWriter::EndCalculation(const std::optional<Ternary>& value) {
     std::string& buffer = out_.Buffer();
+    if (format_ == Format::Human && !lines_.empty()) {
+        if (!first_) buffer += '\n';
+        first_ = true;  // the conversion follows the operations without a blank line
+        for (StepLine& line : lines_) {
+            columns_.AppendLine(buffer, line.cells);
+            if (line.step) {
+                for (const std::string& text : ExplainLines(explainer_->Rows(*line.step)))
+                    buffer.append("    ").append(text).append("\n");
+                buffer += '\n';
+                line.step.reset();
+            }
+            if (!out_.FlushIfFull()) return false;
+        }
+        lines_.clear();
+    }
+    if (format_ == Format::Human && !value && anySteps_) first_ = false;
+    if (format_ != Format::Json) return true;
     buffer += ']';
     // An entry of several expressions lists each one's value, the last the entry's.
     if (!values_.empty()) {
@@ -381,6 +369,7 @@ void RecordWriter::EndCalculation(const std::optional<Ternary>& value) {
     }
     buffer += ", ";
     recordOpen_ = true;
+    return true;
 }
 
 std::string FailureLine(const Conversion& c) {

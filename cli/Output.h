@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/Conversion.h"
+#include "cli/StepLine.h"
 
 namespace morvane::cli {
 
@@ -69,15 +71,18 @@ public:
 
     // A calculation comes before its conversion: in the human format its operations, each on
     // a line, in JSON the record's "operations" and "value", after which Write goes on with
-    // the record's lists.
-    void BeginCalculation(std::string_view entry);
-    // With `explain`, the step's column working: under its line, or as its "explain" rows.
-    bool WriteStep(const Step& step, const DigitSet& set,
-                   const std::vector<ExplainRow>* explain = nullptr);
+    // the record's lists. With `explain`, each step's column working too: under its line, or
+    // as its "explain" rows.
+    void BeginCalculation(std::string_view entry, bool explain = false);
+    // JSON writes each step as it comes. The human format keeps the lines of an entry until its
+    // end, to lay them out in columns: the cells of each line, of at most a few hundred bytes,
+    // for at most kMaxCalcOperations steps, and with --explain each step itself, whose values
+    // add up to at most kMaxCalcWorkBits bits; its working is made as it is written.
+    bool WriteStep(const Step& step, const DigitSet& set);
     // The value of an expression that ';' ends, before the entry's last: in the human format
     // an "ans = " line among the operations, in JSON one of the record's "values".
     bool WriteValue(const Ternary& value, const DigitSet& set);
-    void EndCalculation(const std::optional<Ternary>& value);
+    bool EndCalculation(const std::optional<Ternary>& value);
 
     // Whether no human record has been written yet, which a blank line would part from the
     // next.
@@ -89,14 +94,12 @@ public:
         recordOpen_ = false;
         anySteps_ = false;
         values_.clear();
+        lines_.clear();
     }
 
 private:
     bool WriteHuman(const Conversion& c);
     bool WriteJson(const Conversion& c);
-    // Before a calculation's first line in the human format: the blank line after a record.
-    void StartSteps();
-    void WriteFunctionStep(const Step& step, const DigitSet& set);
 
     Sink& out_;
     Format format_;
@@ -106,6 +109,16 @@ private:
     bool recordOpen_ = false;  // a calculation's JSON record goes on from its lists
     bool anySteps_ = false;
     std::string values_;  // JSON: the values of the expressions before the last, quoted
+    bool explain_ = false;
+    std::optional<Explainer> explainer_;
+    // The human format's lines of the calculation so far, each with its step where it is
+    // explained, and their columns.
+    struct StepLine {
+        StepCells cells;
+        std::optional<Step> step;
+    };
+    std::vector<StepLine> lines_;
+    StepColumns columns_;
     // The header row, escaped, reused from record to record.
     std::string escaped_;
 };

@@ -28,7 +28,7 @@
 
 #include "cli/Conversion.h"
 #include "cli/LineReader.h"
-#include "cli/StepText.h"
+#include "cli/StepLine.h"
 #include "cli/Text.h"
 #include "engine/EntryNumber.h"
 
@@ -104,6 +104,8 @@ struct Session {
     std::size_t width = 0;
 
     std::vector<Step> steps;
+    std::vector<StepCells> cells;  // of each step's line, laid out in `columns`
+    StepColumns columns;
     Conversion conversion;                  // the window's lines, or the terms of a value
     std::optional<std::string> digitsLine;  // what --digits prints
     std::string value;                      // in decimal, empty when there is none
@@ -169,22 +171,11 @@ private:
 RowCache cache;
 
 // An operation's two halves, as morvane-solve --calc writes them on one line, four blanks apart.
-std::pair<std::string, std::string> StepTexts(const Step& step, const DigitSet& set) {
-    const std::string_view symbol = Symbol(step.operation);
-    const bool binary = step.operands.size() == 2;
-    const Ternary& right = step.operands.back();
-    std::string ternary, decimal;
-    if (IsFunction(step.operation)) {
-        AppendFunctionStep(ternary, step, &set);
-        AppendFunctionStep(decimal, step, nullptr);
-        return {std::move(ternary), std::move(decimal)};
-    }
-    const auto append = [](std::string& to, const auto&... parts) { (to.append(parts), ...); };
-    if (binary) append(ternary, step.operands[0].Digits(set), " ");
-    append(ternary, symbol, " ", right.Digits(set), " = ", step.result.Digits(set));
-    if (binary) append(decimal, step.operands[0].Decimal(), " ");
-    append(decimal, symbol, " ", right.Decimal(), " = ", step.result.Decimal());
-    return {std::move(ternary), std::move(decimal)};
+std::pair<std::string, std::string> StepTexts(const Session& s, std::size_t step) {
+    std::pair<std::string, std::string> texts;
+    s.columns.AppendHalf(texts.first, s.cells[step], 0);
+    s.columns.AppendHalf(texts.second, s.cells[step], 1);
+    return texts;
 }
 
 RowKind KindOf(std::size_t row) {
@@ -202,7 +193,7 @@ std::pair<std::string, std::string> RowTexts(std::size_t row) {
     const Conversion& c = s.conversion;
     switch (KindOf(row)) {
         case kStepRow:
-            return StepTexts(s.steps[row], s.set);
+            return StepTexts(s, row);
         case kLineRow: {
             row -= s.steps.size();
             const auto line = [row](const std::vector<std::string>& lines) {
@@ -308,6 +299,8 @@ void Run(Session& s) {
             try {
                 value = Calculate(entry, s.set, [&s](const Step& step) {
                     s.steps.push_back(step);
+                    s.cells.push_back(CellsOf(step, s.set));
+                    s.columns.Add(s.cells.back());
                     return true;
                 });
             } catch (const Error& e) {
@@ -356,23 +349,14 @@ constexpr std::uint32_t kHasError = 1, kHasDigits = 2, kHasValue = 4;
 // each line's length from the digits alone, a power's decimal length by its logarithm.
 void EstimateSizes(const Session& s, Record& r) {
     double width = 0, text = 0, json = 128 + 2 * static_cast<double>(s.entry.size());
-    double steps = 0;
+    // The operations' lines are as wide as their columns; JSON has their values whole.
     for (const Step& step : s.steps) {
-        double ternary = 6, decimal = 6;
-        const auto add = [&](const Ternary& v) {
-            const auto bits = static_cast<double>(v.BitLength());
-            const double digits = bits * std::log10(2.0) + 2;
-            ternary += bits * std::log(2.0) / std::log(3.0) + 2;
-            decimal += digits + 1;
-            json += digits + 4;
-        };
-        for (const Ternary& operand : step.operands) add(operand);
-        add(step.result);
-        steps = std::max(steps, ternary);
-        text += ternary + decimal + 4;
-        json += 56;
+        for (const Ternary& operand : step.operands)
+            json += static_cast<double>(operand.BitLength()) * std::log10(2.0) + 6;
+        json += static_cast<double>(step.result.BitLength()) * std::log10(2.0) + 62;
     }
-    r.stepsWidth = steps;
+    r.stepsWidth = static_cast<double>(s.columns.Width(0));
+    text += static_cast<double>(s.steps.size() * (s.columns.Width(0) + 4 + s.columns.Width(1) + 1));
     const Conversion& c = s.conversion;
     if (!c.terms) {
         for (const std::string& line : c.working)

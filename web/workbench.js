@@ -374,6 +374,7 @@
   const OPERATORS = { '+': 'plus', '-': 'minus', '*': 'times', '/': 'divided by', '%': 'modulo',
                       '^': 'to the power', '=': 'equals' };
   function numberWords(text) {
+    text = text.replace(/^\((-[0-9]+)\)$/, '$1');  // a negative base of ^
     const negative = text.startsWith('-');
     const digits = negative ? text.slice(1) : text;
     if (!/^[0-9]+$/.test(digits)) return text;
@@ -383,8 +384,9 @@
     const [a, b] = row.cells;
     const whole = (c) => c.text.length === c.length;
     if (row.kind === 0) {  // an operation: its decimal half
-      if (!whole(b)) return 'an operation on numbers of many digits';
-      const tokens = b.text.split(' ');
+      // A value of many digits stands by its ends: "12345678...(2862728 digits)...20000001".
+      if (!whole(b) || b.text.includes('...(')) return 'an operation on numbers of many digits';
+      const tokens = b.text.trim().split(/ +/);
       const words = tokens.map((t, i) => (t in OPERATORS
         ? (i === 0 && t === '-' ? 'the negative of' : OPERATORS[t]) : numberWords(t)));
       return words.join(' ');

@@ -8,6 +8,7 @@ import itertools
 import json
 import os
 import random
+import re
 import resource
 import subprocess
 import sys
@@ -484,8 +485,8 @@ class Calc(unittest.TestCase):
     def test_rosetta_and_the_working_of_a_calculation(self):
         status, out, err = run(["--calc", "0t+-0++0+ * (-436 - 0t+-++-)"])
         self.assertEqual((status, err), (0, ""))
-        steps = "-++-0-- - +-++- = -+0-++0    -436 - 65 = -501\n" \
-                "+-0++0+ * -+0-++0 = ----0+--0++0    523 * -501 = -262023\n"
+        steps = "0t-++-0-- -   0t+-++- =      0t-+0-++0    -436 -   65 =    -501\n" \
+                "0t+-0++0+ * 0t-+0-++0 = 0t----0+--0++0     523 * -501 = -262023\n"
         self.assertEqual(out, steps + human("-262023", -262023))
         status, out, _ = run(["--calc", "--digits", "--symbols=10T"], "0t1T01101 * (-436 - 0t1T11T)\n1/0\n5\n")
         self.assertEqual((status, out), (1, "TTTT01TT0110\n\n1TT\n"))
@@ -493,6 +494,93 @@ class Calc(unittest.TestCase):
         status, out, _ = run(["--calc", "-(3^41 - 1)"])
         n = -(3 ** 41 - 1)
         self.assertEqual(out.splitlines()[3:], human(str(n), n).splitlines())
+
+    def test_step_lines_cannot_be_misread(self):
+        """Each value in its column, right-aligned, the operator in a column of its own, the
+        decimal half in one column for the whole entry; each half computes its result."""
+        rng = random.Random(38)
+        entries = []
+        while len(entries) < 300:
+            ours, py = expression(rng, rng.randint(1, 4))
+            try:
+                eval(py)
+            except ZeroDivisionError:
+                continue
+            entries.append(ours)
+        # Values long enough to be shown by their ends.
+        entries += ["-(10^60 + 7) + (3^200 + 1)", "(-(10^60 + 1)) ^ 1 * 3^40 / 10^60"]
+
+        def shown(text, prefix, sign=""):
+            digits = text[len(sign):]
+            if len(digits) > 40:
+                # One token, as the test splits a line at blanks.
+                digits = f"{digits[:8]}...({len(digits)}_digits)...{digits[-8:]}"
+            return prefix + sign + digits
+
+        for symbols in ("+0-", "10T"):
+            spell = lambda m: "0t" + spelled(m.group(1), symbols)  # noqa: E731
+            stdin = "".join(re.sub(r"0t([-+0]+)", spell, e) + "\n" for e in entries)
+            status, out, _ = run(["--calc", f"--symbols={symbols}"], stdin)
+            self.assertEqual(status, 0)
+            _, jsonl, _ = run(["--calc", "--json", f"--symbols={symbols}"], stdin)
+            records = [json.loads(line) for line in jsonl.splitlines()]
+            blocks = out.split("\n\n")
+            self.assertEqual(len(blocks), len(entries))
+            readback = []
+            for entry, record, block in zip(entries, records, blocks):
+                ops = record["operations"]
+                lines = block.split("\n")[:len(ops)]
+                with self.subTest(entry=entry, symbols=symbols):
+                    halves = []
+                    for op, line in zip(ops, lines):
+                        self.assertLess(len(line), 280, line)
+                        line = line.replace(" digits)...", "_digits)...")
+                        values = [int(v) for v in [*op["operands"], op["result"]]]
+                        prefix = "0t" if symbols == "+0-" else ""
+                        ternary = [shown(spelled(balanced(v), symbols), prefix) for v in values]
+                        decimal = [shown(str(v), "", "-" if v < 0 else "") for v in values]
+                        if op["operator"] == "^" and values[0] < 0:
+                            decimal[0] = f"({decimal[0]})"
+                        # The ternary half's '=', its result right-aligned, four blanks, the
+                        # decimal half.
+                        at = line.index(" = ")
+                        operation, rest = line[:at], line[at + 3:]
+                        result = rest[:len(rest) - len(rest.lstrip()) + len(ternary[-1])]
+                        self.assertEqual(result.lstrip(), ternary[-1], line)
+                        self.assertEqual(rest[len(result):len(result) + 4], "    ", line)
+                        second = rest[len(result) + 4:]
+                        self.assertEqual(second.count(" = "), 1, line)
+                        decimals, decimal_result = second.split(" = ")
+                        self.assertEqual(decimal_result.lstrip(), decimal[-1], line)
+                        for half, cells in ((operation, ternary[:-1]), (decimals, decimal[:-1])):
+                            want = [op["operator"], *cells] if len(cells) == 1 else \
+                                [cells[0], op["operator"], cells[1]]
+                            self.assertEqual(half.split(), want, line)
+                        halves.append((operation, result, second))
+                        if symbols == "+0-" and "..." not in line:
+                            readback += [(operation, values[-1]), (decimals, values[-1])]
+                    # One column each: the ternary '=', the operator, the decimal half's start
+                    # and the line's end (the results stand right-aligned).
+                    if not halves:
+                        continue
+                    columns = [(len(e), len(e) + 3 + len(r), len(e) + 3 + len(r) + 4 + len(d),
+                                [m.start() for m in re.finditer(r"\S+", e)][-2])
+                               for e, r, d in halves]
+                    for n in range(4):
+                        self.assertEqual(len({c[n] for c in columns}), 1, lines)
+            # The longest an operator's line gets: three values of millions of digits.
+            status, out, _ = run(["--calc", f"--symbols={symbols}"], "-(3^6000000 + 7) + (3^6000000 + 1)\n")
+            self.assertEqual(status, 0)
+            lines = out.splitlines()[:6]
+            self.assertIn("...(6000001 digits)...", lines[-1])
+            self.assertIn("...(2862728 digits)...", lines[-1])
+            self.assertLess(max(map(len, lines)), 280, lines)
+            # Each half, typed back as an expression, gives the step's result.
+            if readback:
+                _, jsonl, _ = run(["--calc", "--json"], "".join(e + "\n" for e, _ in readback))
+                got = [json.loads(line)["value"] for line in jsonl.splitlines()]
+                self.assertEqual(got, [str(v) for _, v in readback])
+                self.assertGreater(len(readback), 500)
 
     def test_a_short_line_of_huge_work_is_stopped_early(self):
         # 40 KB of terms of 14 million bits each: three minutes of work, without the limit.

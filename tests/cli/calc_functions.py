@@ -143,10 +143,11 @@ class Entries(unittest.TestCase):
         self.assertEqual((status, err), (0, ""))
         blocks = out.split("\n\n")
         self.assertEqual(blocks[0].splitlines()[:3],
-                         ["+- * +0 = +-0    2 * 3 = 6", "ans = +-0    ans = 6",
-                          "+-0 + + = +-+    6 + 1 = 7"])
-        self.assertEqual(blocks[1].splitlines()[0], "+-+ * +0+ = +0--+    7 * 10 = 70")
-        self.assertEqual(blocks[2].splitlines()[0], "- +-- = -++    - 5 = -5")  # a step now
+                         [" 0t+- * 0t+0 = 0t+-0    2 * 3 = 6",
+                          "         ans = 0t+-0      ans = 6",
+                          "0t+-0 +  0t+ = 0t+-+    6 + 1 = 7"])
+        self.assertEqual(blocks[1].splitlines()[0], "0t+-+ * 0t+0+ = 0t+0--+    7 * 10 = 70")
+        self.assertEqual(blocks[2].splitlines()[0], "- 0t+-- = 0t-++    - 5 = -5")  # a step now
         got = records(stdin)
         self.assertEqual([(r.get("values"), r["value"], r["error"]) for r in got],
                          [(["6", "7"], "7", None), (None, "70", None), (None, None, None),

@@ -197,7 +197,7 @@ class Explain(unittest.TestCase):
         status, out, _ = run(["--calc", "--explain", "-7 / 2"])
         self.assertEqual(status, 0)
         lines = out.splitlines()
-        self.assertEqual(lines[0], "-+- / +- = --    -7 / 2 = -4")
+        self.assertEqual(lines[0], "0t-+- / 0t+- = 0t--    -7 / 2 = -4")
         # The digits stand by place: each row's last digit in one column, a partial remainder
         # under the dividend digit it was brought down with.
         rows = lines[1:lines.index("")]
@@ -221,8 +221,11 @@ class Explain(unittest.TestCase):
         # However long the expression's numbers, a step's rows stay short.
         status, out, _ = run(["--calc", "--explain"], "3^1000000 * 3^1000000 - 1\n")
         self.assertEqual(status, 0)
-        working = [line for line in out.splitlines() if line.startswith("    ")]
+        # Each step's line, then its rows, then a blank line.
+        blocks = out.split("\n\n")[:4]
+        working = [line for block in blocks for line in block.splitlines()[1:]]
         self.assertTrue(working)
+        self.assertTrue(all(line.startswith("    ") for line in working), working)
         self.assertLess(max(len(line) for line in working), 200)
 
 

@@ -47,9 +47,11 @@ test('each case shows what morvane-solve gives, typed or pasted, in each mode', 
       }
       if (want.steps.length) {
         for (const row of await scrollList(f.page, 'steps', where)) {
-          // The human format's line holds the two halves four blanks apart.
+          // The human format's line holds the two halves four blanks apart, each as wide as
+          // its column in every line.
           const line = want.steps[row.at];
-          const apart = line.indexOf('    ');
+          const apart = row.cells[0].length;
+          assert.equal(line.slice(apart, apart + 4), '    ', `${c.name}: operation ${row.at + 1}: ${line}`);
           expectRow(row, [line.slice(0, apart), line.slice(apart + 4)], `${c.name}: operation ${row.at + 1}`);
         }
       }
