@@ -106,6 +106,10 @@ struct Session {
     std::vector<Step> steps;
     std::vector<StepCells> cells;  // of each step's line, laid out in `columns`
     StepColumns columns;
+    // The column working, made a step at a time as the page opens one: the explainer has seen
+    // the steps before `explained`.
+    std::optional<Explainer> explainer;
+    std::size_t explained = 0;
     Conversion conversion;                  // the window's lines, or the terms of a value
     std::optional<std::string> digitsLine;  // what --digits prints
     std::string value;                      // in decimal, empty when there is none
@@ -479,6 +483,38 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* WorkbenchRows(std::size_t first, std::
     }
     words[0] = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(texts.data()));
     words[1] = static_cast<std::uint32_t>(end > first ? end - first : 0);
+    return words.data();
+}
+
+// The column working of operation `step`, as morvane-solve --calc --explain sets it out, as
+// words: the address of the texts and the number of rows, then for each row its role (an
+// ExplainRole) and, for its mark, digits, decimal and note, where the text starts among the texts
+// and its length. The words and texts live until the next call.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* WorkbenchExplain(std::size_t step) {
+    static std::vector<std::uint32_t> words;
+    static std::string texts;
+    Session& s = session;
+    words.assign(2, 0);
+    texts.clear();
+    if (step < s.steps.size()) {
+        // Each step's rows name the numbers typed, which the steps before it tell apart.
+        if (!s.explainer || s.explained > step) {
+            s.explainer.emplace(s.set);
+            s.explained = 0;
+        }
+        while (s.explained < step) s.explainer->Rows(s.steps[s.explained++]);
+        const std::vector<ExplainRow> rows = s.explainer->Rows(s.steps[s.explained++]);
+        for (const ExplainRow& row : rows) {
+            words.push_back(static_cast<std::uint32_t>(row.role));
+            for (const std::string* text : {&row.mark, &row.digits, &row.decimal, &row.note}) {
+                words.push_back(static_cast<std::uint32_t>(texts.size()));
+                words.push_back(static_cast<std::uint32_t>(text->size()));
+                texts += *text;
+            }
+        }
+        words[1] = static_cast<std::uint32_t>(rows.size());
+    }
+    words[0] = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(texts.data()));
     return words.data();
 }
 

@@ -7,6 +7,8 @@
 //     its two texts: { text, length, start } (of a text longer than `whole`, the part from
 //     column `from` to `to` of the row, the second text standing at column `offset`; the whole
 //     text's length; where the part starts in it).
+//   Module.explain(step): the column working of operation `step`, its rows each
+//     { role, mark, digits, decimal, note }, as morvane-solve --calc --explain --json gives them.
 //   Module.solve(args, bound): morvane-solve's exit status on the arguments, its standard
 //     output bounded to `bound` bytes. Module.onOutput(fd, bytes) hears what it writes, and
 //     Module.onProgress(stage) each stage of a run.
@@ -59,6 +61,18 @@ Module['onOutput'] = Module['onOutput'] || function () {};
       const cell = (c) => ({ text: text(textsAt + HEAPU32[c], HEAPU32[c + 1]),
                              length: HEAPU32[c + 2], start: HEAPU32[c + 3] });
       rows.push({ kind: HEAPU32[w], cells: [cell(w + 1), cell(w + 5)] });
+    }
+    return rows;
+  };
+
+  const ROLES = ['operand', 'carry', 'partial', 'rule', 'result', 'note'];
+  Module['explain'] = function (step) {
+    const at = _WorkbenchExplain(step) >> 2;
+    const textsAt = HEAPU32[at];
+    const rows = [];
+    for (let i = 0, w = at + 2; i < HEAPU32[at + 1]; ++i, w += 9) {
+      const part = (n) => text(textsAt + HEAPU32[w + 1 + 2 * n], HEAPU32[w + 2 + 2 * n]);
+      rows.push({ role: ROLES[HEAPU32[w]] ?? 'note', mark: part(0), digits: part(1), decimal: part(2), note: part(3) });
     }
     return rows;
   };

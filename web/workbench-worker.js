@@ -3,6 +3,7 @@
 // stale and starts another. Each reply names the job it answers.
 //   { type: 'run', job, mode, entry, set, width } -> progress..., { type: 'result', job, result }
 //   { type: 'rows', job, first, count, from, to, offset1 } -> { type: 'rows', job, first, rows }
+//   { type: 'explain', job, step } -> { type: 'explain', job, rows }
 //   { type: 'solve', job, args, bound } -> output..., { type: 'solved', job, status }
 // and first { type: 'ready' } or { type: 'failed', message }; { type: 'stopped', job, message }
 // when a call throws (out of memory).
@@ -36,6 +37,9 @@
           postMessage({ type: 'rows', job, first: data.first,
                         rows: module.rows(data.first, data.count, data.from, data.to, kWhole,
                                           data.offset1) });
+          break;
+        case 'explain':
+          postMessage({ type: 'explain', job, rows: module.explain(data.step) });
           break;
         case 'solve':
           postMessage({ type: 'solved', job, status: module.solve(data.args, data.bound) });

@@ -357,6 +357,7 @@
     const steps = result.steps;
     stepsList.reset(0, steps, result, result.stepsWidth);
     workingList.reset(steps, result.rows - steps, result, result.workingWidth);
+    showExplain(result);
     const count = result.rows - steps;
     $('working-count').textContent = count === 0 ? '' : `${count.toLocaleString('en')} rows`;
     for (const id of ['download-text', 'download-json']) $(id).disabled = result.rows === 0;
@@ -593,6 +594,100 @@
 
   const stepsList = new RowList($('steps-box'), $('steps'));
   const workingList = new RowList($('working-box'), $('working'));
+
+  // ---- The column working: a disclosure an operation, its rows asked for as it opens ----
+
+  const kMostExplained = 1000;  // operations set out; a longer calculation's rest are not
+  const ROLE_NAMES = { operand: 'Operand', carry: 'Carry', partial: 'Partial', rule: 'Rule', result: 'Result',
+                       note: 'Note' };
+  const kExplainHint = 'Each operation set out by place, as on paper: open one to see its rows.';
+  let explainJob = 0;
+
+  // The rows of operation `i` in a table: each row's role, operator column, digits aligned by
+  // place, decimal value and note, all as plain text.
+  function sheet(i, rows) {
+    const table = document.createElement('table');
+    table.createCaption().textContent = `The column working of operation ${i + 1}`;
+    table.caption.className = 'unseen';
+    const head = table.createTHead().insertRow();
+    for (const name of ['Row', 'Operator', 'Balanced ternary', 'Decimal', 'Note']) {
+      const th = document.createElement('th');
+      th.scope = 'col';
+      th.textContent = name;
+      head.append(th);
+    }
+    const body = table.createTBody();
+    for (const row of rows) {
+      const tr = body.insertRow();
+      tr.dataset.role = row.role;
+      const cells = [[ROLE_NAMES[row.role] ?? row.role, 'role'], [row.mark, 'mark'], [row.digits, 'digits'],
+                     [row.decimal, 'decimal'], [row.note, 'note']];
+      for (const [text, name] of cells) {
+        const td = tr.insertCell();
+        td.className = name;
+        td.textContent = text;
+      }
+    }
+    return table;
+  }
+
+  function disclosure(i, line, job) {
+    const item = document.createElement('li');
+    const details = document.createElement('details');
+    const summary = document.createElement('summary');
+    const code = document.createElement('code');
+    code.textContent = line;
+    summary.append(`Operation ${i + 1}: `, code);
+    details.append(summary);
+    details.addEventListener('toggle', async () => {
+      if (!details.open || details.dataset.state) return;
+      details.dataset.state = 'asking';
+      let rows = null;
+      try {
+        rows = (await engine.send({ type: 'explain', step: i }, undefined, 'explain')).rows;
+      } catch {
+        // Ended with the work it belonged to.
+      }
+      if (job !== explainJob) return;
+      details.querySelector('.error')?.remove();
+      if (rows === null) {
+        delete details.dataset.state;
+        const failed = document.createElement('p');
+        failed.className = 'error';
+        failed.textContent = 'This working could not be made. Close it and open it again to try again.';
+        details.append(failed);
+        return;
+      }
+      details.append(sheet(i, rows));
+      details.dataset.state = 'shown';
+    });
+    item.append(details);
+    return item;
+  }
+
+  async function showExplain(result) {
+    const job = ++explainJob;
+    const list = $('explain');
+    list.replaceChildren();
+    const count = Math.min(result.steps, kMostExplained);
+    $('explain-hint').textContent = result.steps > kMostExplained
+      ? `The first ${kMostExplained.toLocaleString('en')} of ${result.steps.toLocaleString('en')} operations, ` +
+        'each set out by place as on paper: open one to see its rows.'
+      : kExplainHint;
+    if (count === 0) return;
+    let reply;
+    try {
+      // The operations' lines, as the list above shows them: short, so whole.
+      reply = await engine.send({ type: 'rows', first: 0, count, from: 0, to: kColumns, offset1: kColumns },
+                                undefined, 'rows');
+    } catch {
+      return;
+    }
+    if (job !== explainJob) return;
+    list.replaceChildren(...reply.rows.map((row, i) =>
+      disclosure(i, `${row.cells[0].text}    ${row.cells[1].text}`, job)));
+    list.dataset.shown = String(job);
+  }
 
   // ---- Copying ----
 
