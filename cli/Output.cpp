@@ -78,6 +78,12 @@ struct WorkingSummary {
 // The summary of the working of `terms`, when its term rows would pass kMostWorkingBytes;
 // `headerWidth` is the header row's working line as the default format writes it.
 std::optional<WorkingSummary> Summary(const Terms& terms, std::size_t headerWidth) {
+    // Nearly every working is settled by the digit count alone: n digits make at most n rows, of
+    // powers below n, and 3^k has at most k * log10(3) + 1 decimal digits.
+    const std::uint64_t n = terms.Digits().size();
+    if (n * (std::max<std::uint64_t>(headerWidth, 4 + n * 4772 / 10000) + 10 + DecimalDigits(n)) <=
+        kMostWorkingBytes)
+        return std::nullopt;
     WorkingSummary s;
     std::uint64_t powersBytes = 0;  // " + 3^k" and the row's '\n'
     for (const Term term : terms) {
