@@ -25,6 +25,7 @@ enum class Name {
     Calc,
     Explain,
     FullWorking,
+    Previous,
     File,
     Help,
     Version
@@ -46,6 +47,7 @@ constexpr LongOption kLongOptions[] = {
     {"calc", Name::Calc, false},
     {"explain", Name::Explain, false},
     {"full-working", Name::FullWorking, false},
+    {"previous", Name::Previous, true},
     {"file", Name::File, true},
     {"help", Name::Help, false},
     {"version", Name::Version, false},
@@ -195,6 +197,14 @@ ParsedOptions ParseOptions(int argc, const char* const argv[]) {
                 case Name::FullWorking:
                     o.fullWorking = true;
                     break;
+                case Name::Previous:
+                    try {
+                        o.previous = Ternary::Parse(*value);
+                    } catch (const Error&) {
+                        return fail("invalid value " + Quoted(*value) + " of " + Quoted(full) +
+                                    " (a number, as --calc reads one)");
+                    }
+                    break;
                 case Name::File:
                     o.file = std::string(*value);
                     break;
@@ -215,6 +225,7 @@ ParsedOptions ParseOptions(int argc, const char* const argv[]) {
     if (o.file && !o.entries.empty()) return fail("--file and entries cannot be used together");
     if (o.calc && o.fromTernary) return fail("--calc and --from-ternary cannot be used together");
     if (o.explain && !o.calc) return fail("--explain sets out the operations of --calc");
+    if (o.previous && !o.calc) return fail("--previous sets the first ans of --calc");
     if (o.explain && o.format == Format::Digits)
         return fail("--explain needs the human format or --json");
     if (o.width != 0 && o.format == Format::Human) return fail("--width needs --digits or --json");

@@ -40,6 +40,8 @@ inline constexpr std::string_view kUsage =
     "  --full-working  show every term of the working, however long; past 4000000\n"
     "                  bytes it is shortened to its count and its first and last\n"
     "                  terms\n"
+    "  --previous=N    with --calc, the value of ans until the first entry's value\n"
+    "                  (0 by default)\n"
     "  -f, --file=FILE read the entries from FILE, one a line (- for standard\n"
     "                  input); with --calc, blank lines and # comments are skipped\n"
     "  -h, --help      show this help and exit\n"
@@ -96,6 +98,7 @@ struct Options {
     bool explain = false;   // --calc's column working
     std::size_t width = 0;  // 0 for none
     bool fullWorking = false;
+    std::optional<Ternary> previous;  // --calc's `ans` until the first entry's value
     std::optional<std::string> file;  // entries one a line from this file ("-": standard input)
     std::vector<Entry> entries;
     // The longest entry taken.

@@ -55,6 +55,7 @@ public:
         show_.width = options.width;
         show_.fromTernary = options.fromTernary;
         show_.explain = options.explain;
+        if (options.previous) ans_ = *options.previous;
     }
 
     // Converts one entry and shows it; false once standard output has failed. The entry's

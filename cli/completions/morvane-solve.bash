@@ -12,8 +12,9 @@ _morvane_solve() {
     COMPREPLY=($(compgen -W "$sets" -- "$cur"))
     return
   fi
-  # --width takes a number, which nothing completes.
-  if [[ $prev == --width || ($prev == = && ${COMP_WORDS[COMP_CWORD-2]} == --width) ]]; then
+  # --width and --previous take a number, which nothing completes.
+  if [[ $prev == --width || $prev == --previous ||
+        ($prev == = && (${COMP_WORDS[COMP_CWORD-2]} == --width || ${COMP_WORDS[COMP_CWORD-2]} == --previous)) ]]; then
     return
   fi
   # --file and -f take a file name.
@@ -27,8 +28,9 @@ _morvane_solve() {
   done
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--json --digits --from-ternary --symbols= --any-size --width=
-      --calc --explain --full-working --file= --help --version --' -- "$cur"))
-    [[ ${COMPREPLY[*]} == --symbols= || ${COMPREPLY[*]} == --width= || ${COMPREPLY[*]} == --file= ]] &&
+      --calc --explain --full-working --previous= --file= --help --version --' -- "$cur"))
+    [[ ${COMPREPLY[*]} == --symbols= || ${COMPREPLY[*]} == --width= || ${COMPREPLY[*]} == --previous= ||
+       ${COMPREPLY[*]} == --file= ]] &&
       compopt -o nospace 2>/dev/null
   fi
 }

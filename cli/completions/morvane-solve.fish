@@ -9,6 +9,7 @@ complete -c morvane-solve -l width -x -d 'Print exactly N balanced-ternary digit
 complete -c morvane-solve -l calc -d 'Read each entry as an expression, show each operation'
 complete -c morvane-solve -l explain -d 'With --calc, set out each operation by place'
 complete -c morvane-solve -l full-working -d 'Show every term of the working, however long'
+complete -c morvane-solve -l previous -x -d 'With --calc, the value of ans at first'
 complete -c morvane-solve -s f -l file -r -F -d 'Read the entries from a file, one a line'
 complete -c morvane-solve -s h -l help -d 'Show the help and exit'
 complete -c morvane-solve -l version -d 'Show the version and exit'

@@ -157,6 +157,18 @@ class Entries(unittest.TestCase):
         self.assertEqual([(r.get("values"), r["value"]) for r in got],
                          [(None, "5"), (None, None), (["5", "7"], None)])
 
+    def test_previous_sets_the_first_ans(self):
+        # Each entry goes on from the one before it, as without the option.
+        got = records("ans * 2\nans + 1\n", "--previous=-0x10")
+        self.assertEqual([r["value"] for r in got], ["-32", "-31"])
+        [record] = records("ans; ans * 3\n", f"--previous={3 ** 500}")
+        self.assertEqual(record["values"], [str(3 ** 500), str(3 ** 501)])
+        for args, error in [(["--calc", "--previous=1 "], "invalid value '1 ' of '--previous'"),
+                            (["--previous=1", "5"], "--previous sets the first ans of --calc")]:
+            status, out, err = run(args, "")
+            self.assertEqual((status, out), (2, ""), args)
+            self.assertIn(error, err)
+
 
 class Errors(unittest.TestCase):
     def test_error_texts(self):
