@@ -4,15 +4,34 @@
 
 namespace morvane::cli {
 
-namespace {
-
-// Whether the entry is a comment alone, nothing to compute as an empty entry is.
 bool CommentAlone(std::string_view entry) {
     const std::size_t start = entry.find_first_not_of(" \t");
     return start != std::string_view::npos && entry[start] == '#';
 }
 
-}  // namespace
+std::optional<Ternary> CalculateWithValueLines(std::string_view entry, const CalcOptions& options,
+                                               const StepSink& onStep,
+                                               const ValueSink& onValueLine) {
+    // An expression's value is given once the next one goes on.
+    std::optional<Ternary> before;
+    const auto given = [&] {
+        const bool ok = !before || onValueLine(*before);
+        before.reset();
+        return ok;
+    };
+    try {
+        return CalculateEntry(
+            entry, options, [&](const Step& step) { return given() && onStep(step); },
+            [&](const Ternary& v) {
+                if (!given()) return false;
+                before = v;
+                return true;
+            });
+    } catch (const Error&) {
+        if (!given()) return std::nullopt;  // the values of the expressions before it stand
+        throw;
+    }
+}
 
 bool WriteCalculation(RecordWriter& writer, const Display& show, const std::string& entry,
                       std::optional<std::string>& failure) {
@@ -27,28 +46,16 @@ bool WriteCalculation(RecordWriter& writer, const Display& show, const std::stri
     std::optional<Ternary> value;
     // An empty entry is nothing to compute, as SOLVE converts nothing for it.
     if (!entry.empty() && !CommentAlone(entry)) {
-        // An expression's value is written once the next one goes on: the last one's is the
-        // entry's, which its conversion shows.
-        std::optional<Ternary> before;
-        const auto written = [&] {
-            const bool ok = !before || writer.WriteValue(*before, show.set);
-            before.reset();
-            return ok;
-        };
+        // The last value is the entry's, which its conversion shows.
         try {
-            value = CalculateEntry(
+            value = CalculateWithValueLines(
                 entry, {show.set, last},
-                [&](const Step& step) { return written() && writer.WriteStep(step, show.set); },
-                [&](const Ternary& v) {
-                    if (!written()) return false;
-                    before = v;
-                    return true;
-                });
+                [&](const Step& step) { return writer.WriteStep(step, show.set); },
+                [&](const Ternary& v) { return writer.WriteValue(v, show.set); });
             if (!value) return false;  // a write failed, which stopped the work
             last = *value;
         } catch (const Error& e) {
             failure = e.Message();
-            if (!written()) return false;  // the value of the expressions before it stands
         }
     }
     if (!writer.EndCalculation(value)) return false;

@@ -7,6 +7,7 @@
 #include <morvane/morvane.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/Output.h"
 
@@ -20,6 +21,16 @@ struct Display {
     bool fromTernary = false;  // the result and --digits show the decimal value
     bool explain = false;      // --calc sets out each operation by place
 };
+
+// Whether the entry is a comment alone: nothing to compute, as an empty entry is not.
+bool CommentAlone(std::string_view entry);
+
+// CalculateEntry, the value of each expression that another follows given to `onValueLine`
+// before the next one's first step, or before the error that stops it is thrown: the values
+// that the "ans = ..." lines show. The last value, or nothing once a sink has stopped it.
+std::optional<Ternary> CalculateWithValueLines(std::string_view entry, const CalcOptions& options,
+                                               const StepSink& onStep,
+                                               const ValueSink& onValueLine);
 
 // Writes the calculation of `entry` as `show` asks: the human format lists each operation,
 // JSON adds "operations" and "value" (and "values", one for each expression, where ';'

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/Calc.h"
 #include "cli/Conversion.h"
 #include "cli/LineReader.h"
 #include "cli/StepLine.h"
@@ -94,7 +95,8 @@ enum RowKind : std::uint32_t {
     kHeaderRow = 1,
     kTermRow = 2,
     kLineRow = 3,
-    kZeroRow = 4
+    kZeroRow = 4,
+    kValueRow = 5  // "ans = ...", the value of an expression that ';' ends
 };
 
 struct Session {
@@ -102,9 +104,13 @@ struct Session {
     std::string entry;
     DigitSet set;
     std::size_t width = 0;
+    Ternary previous;  // what `ans` stands for at first
 
     std::vector<Step> steps;
-    std::vector<StepCells> cells;  // of each step's line, laid out in `columns`
+    // Of each line of the operations, laid out in `columns`: a step's, or the value of an
+    // expression that ';' ends, whose lines `valueLines` lists in order.
+    std::vector<StepCells> cells;
+    std::vector<std::size_t> valueLines;
     StepColumns columns;
     // The column working, made a step at a time as the page opens one: the explainer has seen
     // the steps before `explained`.
@@ -122,7 +128,11 @@ struct Session {
         const Conversion& c = conversion;
         const std::size_t lines = c.terms ? 1 + std::max<std::size_t>(exponent.size(), 1)
                                           : std::max(c.working.size(), c.powers.size());
-        return steps.size() + lines;
+        return cells.size() + lines;
+    }
+    void AddLine(StepCells line) {
+        cells.push_back(std::move(line));
+        columns.Add(cells.back());
     }
 };
 
@@ -184,8 +194,10 @@ std::pair<std::string, std::string> StepTexts(const Session& s, std::size_t step
 
 RowKind KindOf(std::size_t row) {
     const Session& s = session;
-    if (row < s.steps.size()) return kStepRow;
-    row -= s.steps.size();
+    if (row < s.cells.size())
+        return std::binary_search(s.valueLines.begin(), s.valueLines.end(), row) ? kValueRow
+                                                                                 : kStepRow;
+    row -= s.cells.size();
     if (!s.conversion.terms) return kLineRow;
     if (row == 0) return kHeaderRow;
     return s.exponent.empty() ? kZeroRow : kTermRow;
@@ -197,9 +209,10 @@ std::pair<std::string, std::string> RowTexts(std::size_t row) {
     const Conversion& c = s.conversion;
     switch (KindOf(row)) {
         case kStepRow:
+        case kValueRow:
             return StepTexts(s, row);
         case kLineRow: {
-            row -= s.steps.size();
+            row -= s.cells.size();
             const auto line = [row](const std::vector<std::string>& lines) {
                 return row < lines.size() ? lines[row] : std::string();
             };
@@ -214,7 +227,7 @@ std::pair<std::string, std::string> RowTexts(std::size_t row) {
         case kTermRow:
             break;
     }
-    const std::size_t k = s.exponent[row - s.steps.size() - 1];
+    const std::size_t k = s.exponent[row - s.cells.size() - 1];
     const std::string& digits = c.terms->Digits();
     const Term term{digits[digits.size() - 1 - k] == '+' ? Trit::Plus : Trit::Minus, k};
     return {WorkingLine(term), PowersLine(term)};
@@ -297,16 +310,25 @@ void Run(Session& s) {
             break;
         case Mode::Calc: {
             s.conversion.entry = entry;
-            if (entry.empty()) return;  // nothing to compute, as SOLVE converts nothing for it
+            // Nothing to compute, as SOLVE converts nothing for an empty entry.
+            if (entry.empty() || CommentAlone(entry)) return;
             WorkbenchProgress(kCalculating);
             std::optional<Ternary> value;
             try {
-                value = Calculate(entry, s.set, [&s](const Step& step) {
-                    s.steps.push_back(step);
-                    s.cells.push_back(CellsOf(step, s.set));
-                    s.columns.Add(s.cells.back());
-                    return true;
-                });
+                // The lines as morvane-solve --calc writes them; the last value is the entry's,
+                // which its conversion shows.
+                value = CalculateWithValueLines(
+                    entry, {s.set, s.previous},
+                    [&s](const Step& step) {
+                        s.steps.push_back(step);
+                        s.AddLine(CellsOf(step, s.set));
+                        return true;
+                    },
+                    [&s](const Ternary& v) {
+                        s.valueLines.push_back(s.cells.size());
+                        s.AddLine(ValueCells(v, s.set));
+                        return true;
+                    });
             } catch (const Error& e) {
                 s.conversion.error = e.Message();
                 return;
@@ -343,10 +365,11 @@ struct Record {
     std::uint32_t valueBytes;
     std::uint32_t parts;  // kHasError, kHasDigits, kHasValue
     std::uint32_t rows;
-    std::uint32_t steps;
+    std::uint32_t steps;       // the lines of the operations, "ans = ..." ones among them
+    std::uint32_t operations;  // the steps
 };
-static_assert(std::is_standard_layout_v<Record> && sizeof(Record) == 4 * 8 + 9 * 4 + 4,
-              "the page reads the record as four doubles and nine words");
+static_assert(std::is_standard_layout_v<Record> && sizeof(Record) == 4 * 8 + 10 * 4,
+              "the page reads the record as four doubles and ten words");
 constexpr std::uint32_t kHasError = 1, kHasDigits = 2, kHasValue = 4;
 
 // The sizes of the downloads, so that the page can refuse at once what its bound would stop:
@@ -360,7 +383,10 @@ void EstimateSizes(const Session& s, Record& r) {
         json += static_cast<double>(step.result.BitLength()) * std::log10(2.0) + 62;
     }
     r.stepsWidth = static_cast<double>(s.columns.Width(0));
-    text += static_cast<double>(s.steps.size() * (s.columns.Width(0) + 4 + s.columns.Width(1) + 1));
+    // JSON's "values" has each one whole, a value line's only about as long as its step line's.
+    for (std::size_t line : s.valueLines)
+        json += static_cast<double>(s.cells[line][1].result.size()) + 4;
+    text += static_cast<double>(s.cells.size() * (s.columns.Width(0) + 4 + s.columns.Width(1) + 1));
     const Conversion& c = s.conversion;
     if (!c.terms) {
         for (const std::string& line : c.working)
@@ -393,9 +419,11 @@ extern "C" {
 
 // Converts or calculates `entry` (`length` bytes of UTF-8) in `mode` (0 to balanced ternary,
 // 1 from it, 2 an expression), with the digit set `set` (of kDigitSets) and the width `width`
-// (0 for none). The record lives until the next call.
+// (0 for none); `ans` in an expression stands first for `previous` (`previousLength` bytes, a
+// decimal value; empty for 0). The record lives until the next call.
 EMSCRIPTEN_KEEPALIVE const Record* WorkbenchRun(int mode, const char* entry, std::size_t length,
-                                                int set, std::size_t width) {
+                                                int set, std::size_t width, const char* previous,
+                                                std::size_t previousLength) {
     mp_set_memory_functions(Allocate, Reallocate, Free);
     static Record record;
     cache.Clear();
@@ -405,6 +433,8 @@ EMSCRIPTEN_KEEPALIVE const Record* WorkbenchRun(int mode, const char* entry, std
     session.set = kDigitSets[static_cast<std::size_t>(set) % kDigitSets.size()];
     session.width = session.mode == Mode::From ? 0 : width;  // it counts balanced-ternary digits
     try {
+        if (previousLength != 0)
+            session.previous = Ternary::Parse(std::string_view(previous, previousLength));
         Run(session);
     } catch (const std::bad_alloc&) {
         // A string that could not grow, outside GMP: the session is let go, and said so.
@@ -436,8 +466,9 @@ EMSCRIPTEN_KEEPALIVE const Record* WorkbenchRun(int mode, const char* entry, std
     record.parts = (error ? kHasError : 0) | (s.digitsLine ? kHasDigits : 0) |
                    (s.value.empty() ? 0 : kHasValue);
     record.rows =
-        s.steps.empty() && !s.conversion.HasLines() ? 0 : static_cast<std::uint32_t>(s.Rows());
-    record.steps = static_cast<std::uint32_t>(s.steps.size());
+        s.cells.empty() && !s.conversion.HasLines() ? 0 : static_cast<std::uint32_t>(s.Rows());
+    record.steps = static_cast<std::uint32_t>(s.cells.size());
+    record.operations = static_cast<std::uint32_t>(s.steps.size());
     EstimateSizes(s, record);
     return &record;
 }

@@ -1,6 +1,8 @@
 // Joined to the workbench module's script (--post-js): the session's calls in JavaScript.
-//   Module.run(mode, entry, set, width): converts or calculates, and gives what the page shows
-//     first: the error, the digits line, the value, the number of rows and operations, the
+//   Module.run(mode, entry, set, width, previous): converts or calculates (`ans` standing first
+//     for `previous`, a decimal text, '' for 0), and gives what the page shows first: the
+//     error, the digits line, the value, the number of rows, of the operations' lines ("ans =
+//     ..." ones among them) and of the operations, the
 //     widths of the working column and of the operations' ternary halves, and the downloads'
 //     sizes, about.
 //   Module.rows(first, count, from, to, whole, offset): rows of the working, each its kind and
@@ -36,21 +38,21 @@ Module['onOutput'] = Module['onOutput'] || function () {};
     }
   }
 
-  Module['run'] = function (mode, entry, set, width) {
-    return withText(entry, (buffer, bytes) => {
-      const at = _WorkbenchRun(mode, buffer, bytes, set, width);
+  Module['run'] = function (mode, entry, set, width, previous = '') {
+    return withText(entry, (buffer, bytes) => withText(previous, (ans, ansBytes) => {
+      const at = _WorkbenchRun(mode, buffer, bytes, set, width, ans, ansBytes);
       // The words after the four doubles: error, its bytes, digits, theirs, value, its bytes,
-      // parts (1 error, 2 digits, 4 value), rows, steps.
+      // parts (1 error, 2 digits, 4 value), rows, steps (lines), operations.
       const d = at >> 3;
       const w = (at >> 2) + 8;
       const part = (bit, i) => (HEAPU32[w + 6] & bit ? text(HEAPU32[w + i], HEAPU32[w + i + 1]) : null);
       return {
         error: part(1, 0), digits: part(2, 2), value: part(4, 4),
-        rows: HEAPU32[w + 7], steps: HEAPU32[w + 8],
+        rows: HEAPU32[w + 7], steps: HEAPU32[w + 8], operations: HEAPU32[w + 9],
         workingWidth: HEAPF64[d], stepsWidth: HEAPF64[d + 1], textBytes: HEAPF64[d + 2],
         jsonBytes: HEAPF64[d + 3],
       };
-    });
+    }));
   };
 
   Module['rows'] = function (first, count, from, to, whole, offset) {

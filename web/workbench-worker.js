@@ -1,7 +1,7 @@
 // The workbench's worker: the module, after whose script this one is joined, and one session.
 // A call into the module cannot be interrupted, so the page ends a worker whose work has gone
 // stale and starts another. Each reply names the job it answers.
-//   { type: 'run', job, mode, entry, set, width } -> progress..., { type: 'result', job, result }
+//   { type: 'run', job, mode, entry, set, width, previous } -> progress..., { type: 'result', job, result }
 //   { type: 'rows', job, first, count, from, to, offset1 } -> { type: 'rows', job, first, rows }
 //   { type: 'explain', job, step } -> { type: 'explain', job, rows }
 //   { type: 'solve', job, args, bound } -> output..., { type: 'solved', job, status }
@@ -29,7 +29,7 @@
       switch (data.type) {
         case 'run': {
           const start = performance.now();
-          const result = module.run(data.mode, data.entry, data.set, data.width);
+          const result = module.run(data.mode, data.entry, data.set, data.width, data.previous ?? '');
           postMessage({ type: 'result', job, result, ms: performance.now() - start });
           break;
         }

@@ -30,7 +30,9 @@
     from: { entry: 'Balanced-ternary digits', hint: 'In the digits chosen below (t and z are read as T and Z); ??? is zero.',
             digits: 'Result', inputmode: 'text' },
     calc: { entry: 'Expression',
-            hint: '+ - * / % ^ and ( ) on decimal, $hex, 0xhex and 0t digits (in the digits chosen below); / and % round down.',
+            hint: '+ - * / % ^ and ( ) on decimal, $hex, 0xhex and 0t digits (in the digits chosen below); / and % round down. ' +
+              '; parts expressions and # begins a comment; ans is the value before: the last expression\'s, ' +
+              'or the previous calculation\'s on this page (0 on a fresh page).',
             digits: 'Balanced ternary', inputmode: 'text' },
   };
 
@@ -90,6 +92,17 @@
   // keystrokes after that replace it until Enter, a change of option or leaving the field
   // settle it.
   let settled = true;
+
+  // `ans`: the value of the calculation before the one at hand, as morvane-solve --calc carries
+  // it from entry to entry; 0 ('') on a fresh page. A calculation without a value leaves it.
+  let ansPrevious = '';
+  let calcShown = null;  // the entry and value of the calculation last shown
+  function beginCalculation() {
+    const before = history.state;
+    if (calcShown?.value && before?.mode === 'calc' && calcShown.entry === before.entry) {
+      ansPrevious = calcShown.value;
+    }
+  }
   function record(state, { settle }) {
     const url = address(state);
     const saved = { ...state, settled: settle };
@@ -327,8 +340,9 @@
     if (!isLatest(mine)) return;
     beginProgress();
     const started = performance.now();
+    state.previous = state.mode === 'calc' ? ansPrevious : '';
     const request = { type: 'run', mode: MODES[state.mode], entry: state.entry,
-                      set: SETS.indexOf(state.symbols), width: widthValue };
+                      set: SETS.indexOf(state.symbols), width: widthValue, previous: state.previous };
     let reply;
     try {
       reply = await engine.send(request, (data) => {
@@ -350,6 +364,7 @@
 
   function showResult(state, result) {
     shown = { state, result };
+    if (state.mode === 'calc') calcShown = { entry: state.entry, value: result.value };
     showError(result.error);
     showNumber($('digits'), result.digits ?? '');
     showNumber($('value'), result.value ?? '');
@@ -372,6 +387,7 @@
   // ---- The working: rows made by the worker as they come into view ----
 
   // What a screen reader hears of a row: each sign as a word.
+  const kValueRow = 5;  // a row of "ans = ...", among the operations
   const OPERATORS = { '+': 'plus', '-': 'minus', '*': 'times', '/': 'divided by', '%': 'modulo',
                       '^': 'to the power', '=': 'equals' };
   function numberWords(text) {
@@ -384,7 +400,7 @@
   function rowWords(row) {
     const [a, b] = row.cells;
     const whole = (c) => c.text.length === c.length;
-    if (row.kind === 0) {  // an operation: its decimal half
+    if (row.kind === 0 || row.kind === kValueRow) {  // an operation or "ans = ...": the decimal half
       // A value of many digits stands by its ends: "12345678...(2862728 digits)...20000001".
       if (!whole(b) || b.text.includes('...(')) return 'an operation on numbers of many digits';
       const tokens = b.text.trim().split(/ +/);
@@ -597,7 +613,7 @@
 
   // ---- The column working: a disclosure an operation, its rows asked for as it opens ----
 
-  const kMostExplained = 1000;  // operations set out; a longer calculation's rest are not
+  const kMostExplained = 1000;  // lines set out; a longer calculation's rest are not
   const ROLE_NAMES = { operand: 'Operand', carry: 'Carry', partial: 'Partial', rule: 'Rule', result: 'Result',
                        note: 'Note' };
   const kExplainHint = 'Each operation set out by place, as on paper: open one to see its rows.';
@@ -670,9 +686,11 @@
     const list = $('explain');
     list.replaceChildren();
     const count = Math.min(result.steps, kMostExplained);
+    // The lines of the operations, "ans = ..." ones among them as --explain lists them.
+    const lines = result.steps === result.operations ? 'operations' : 'lines';
     $('explain-hint').textContent = result.steps > kMostExplained
-      ? `The first ${kMostExplained.toLocaleString('en')} of ${result.steps.toLocaleString('en')} operations, ` +
-        'each set out by place as on paper: open one to see its rows.'
+      ? `The first ${kMostExplained.toLocaleString('en')} of ${result.steps.toLocaleString('en')} ${lines}, ` +
+        `each ${lines === 'lines' ? 'operation ' : ''}set out by place as on paper: open one to see its rows.`
       : kExplainHint;
     if (count === 0) return;
     let reply;
@@ -684,8 +702,17 @@
       return;
     }
     if (job !== explainJob) return;
-    list.replaceChildren(...reply.rows.map((row, i) =>
-      disclosure(i, `${row.cells[0].text}    ${row.cells[1].text}`, job)));
+    let operation = 0;
+    list.replaceChildren(...reply.rows.map((row) => {
+      const line = `${row.cells[0].text}    ${row.cells[1].text}`;
+      if (row.kind !== kValueRow) return disclosure(operation++, line, job);
+      const item = document.createElement('li');
+      const code = document.createElement('code');
+      code.textContent = line;
+      item.className = 'value-line';
+      item.append(code);
+      return item;
+    }));
     list.dataset.shown = String(job);
   }
 
@@ -722,6 +749,7 @@
       .concat('--full-working');
     if (format === 'json') args.push('--json');
     if (state.symbols !== SETS[0]) args.push(`--symbols=${state.symbols}`);
+    if (state.previous) args.push(`--previous=${state.previous}`);
     if (format === 'json' && state.mode !== 'from' && readWidth()) args.push(`--width=${readWidth()}`);
     return [...args, '--', state.entry];
   }
@@ -860,6 +888,7 @@
   // ---- Wiring ----
 
   entry.addEventListener('input', () => {
+    if (settled) beginCalculation();
     record(current(), { settle: false });
     convert();
   });

@@ -7,8 +7,8 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { browserName, click, servedPage, waitFor } from './harness.mjs';
 import { big, cases } from './workbench-cases.mjs';
-import { download, expectSame, expected } from './workbench-native.mjs';
-import { enter, outputs, rowsInView, scrollList } from './workbench-page.mjs';
+import { download, expectSame, expected, native } from './workbench-native.mjs';
+import { enter, outputs, rowsInView, scrollList, settled } from './workbench-page.mjs';
 
 const f = servedPage({ path: 'workbench.html' });
 
@@ -92,6 +92,40 @@ test('the downloads are morvane-solve\'s output, as text and as JSON Lines', asy
       if (!got.equals(want)) expectSame(got.toString('latin1'), want.toString('latin1'), `${c.name} ${format}`);
     }
   }
+});
+
+// The text and JSON downloads of the entry shown.
+async function downloads() {
+  return { text: await downloaded('text'), json: await downloaded('json') };
+}
+
+test('ans goes on from the calculation before, as morvane-solve carries it from entry to entry', async () => {
+  // A fresh page starts at 0, as morvane-solve does.
+  await f.page.goto(new URL('workbench.html?calc=ans%20%2B%205', f.page.url()).href);
+  await settled(f.page);
+  assert.equal((await outputs(f.page)).value, '5', 'ans + 5 on a fresh page');
+  const first = { mode: 'calc', entry: '1 + 2; ans * 3 # comment', symbols: '+0-', width: 0 };
+  const second = { ...first, entry: 'ans * 2 - 1' };
+  const seen = [];
+  for (const c of [first, second]) {
+    await enter(f.page, c);
+    await f.page.keyboard.press('Enter');  // settled: the next calculation goes on from it
+    const shown = await outputs(f.page);
+    assert.equal(shown.error, null, c.entry);
+    const steps = (await rowsInView(f.page, 'steps')).map((row) => `${row.cells[0].text}    ${row.cells[1].text}`);
+    seen.push({ ...await downloads(), steps, value: shown.value });
+  }
+  assert.deepEqual(seen.map((d) => d.value), ['9', '17']);
+  // The two entries in one run of morvane-solve: each download is its record.
+  const run = (format) => native(['--calc', '--full-working', ...(format === 'json' ? ['--json'] : []), '--',
+                                  first.entry, second.entry]).stdout.toString('latin1');
+  const [one, two] = seen.map((d) => ({ text: d.text.toString('latin1'), json: d.json.toString('latin1') }));
+  expectSame(`${one.text}\n${two.text}`, run('text'), 'the text downloads');
+  expectSame(`${one.json}${two.json}`, run('json'), 'the JSON downloads');
+  // The lines of the operations as the text shows them, the "ans = ..." line among them.
+  expectSame(seen[0].steps.join('\n'), one.text.split('\n').slice(0, 3).join('\n'), 'the first one\'s lines');
+  assert.match(seen[0].steps[1], /^ +ans = +0t\+0 +ans = 3$/);
+  expectSame(seen[1].steps.join('\n'), two.text.split('\n').slice(0, 2).join('\n'), 'the second one\'s lines');
 });
 
 test('an entry with no working offers no download', async () => {

@@ -30,8 +30,10 @@ export function expected(c, solve) {
     value = c.mode === 'from' ? record.result
       : native(['--from-ternary', '--any-size', '--digits', '--', digits], solve).stdout.toString().trimEnd();
   }
-  const steps = record.operations?.length
-    ? native(solveOptions(c, 'text'), solve).stdout.toString().split('\n').slice(0, record.operations.length) : [];
+  // The operations' lines, and an "ans = ..." line for each expression that another follows.
+  const valueLines = (record.values?.length ?? 0) - (record.value === null ? 0 : 1);
+  const lines = (record.operations?.length ?? 0) + Math.max(valueLines, 0);
+  const steps = lines ? native(solveOptions(c, 'text'), solve).stdout.toString().split('\n').slice(0, lines) : [];
   return {
     digits: digitsLine === '\n' ? null : digitsLine.replace(/\n$/, ''),
     error: record.error === null ? null : record.error.replace(`'${c.entry}'`, () => `'${shortened(c.entry)}'`),
