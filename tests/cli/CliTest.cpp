@@ -412,14 +412,32 @@ INSTANTIATE_TEST_SUITE_P(
              ""}));
 
 TEST(Cli, HelpAndVersion) {
+    const char* const mentions[] = {"--json",
+                                    "--digits",
+                                    "--from-ternary",
+                                    "--symbols=SET",
+                                    "10T, 10i or 10Z",
+                                    "--any-size",
+                                    "4000000 characters",
+                                    "--width=N",
+                                    "--calc",
+                                    "0t+-0",
+                                    "round down",
+                                    "<< >> <=>",
+                                    "powmod",
+                                    "ans for the last value",
+                                    "in --calc, all of it is",
+                                    "--full-working",
+                                    "4000000\n                  bytes",
+                                    "-f, --file=FILE",
+                                    "--version",
+                                    "Exit status: 0",
+                                    "1 if any failed",
+                                    "2 for a usage"};
     for (const char* option : {"--help", "-h", "--he"}) {
         const Outcome help = RunTool({"100", option, "--jsn"});
         EXPECT_EQ(help.out.rfind("Usage: morvane-solve", 0), 0u) << option;
-        for (const char* mentioned :
-             {"--json", "--digits", "--from-ternary", "--symbols=SET", "10T, 10i or 10Z",
-              "--any-size", "4000000 characters", "--width=N", "--calc", "0t+-0", "round down",
-              "in --calc, all of it is", "--full-working", "4000000\n                  bytes",
-              "-f, --file=FILE", "--version", "Exit status: 0", "1 if any failed", "2 for a usage"})
+        for (const char* mentioned : mentions)
             EXPECT_NE(help.out.find(mentioned), std::string::npos) << mentioned;
         for (const std::string& line : Lines(help.out))
             EXPECT_LE(line.size(), 80u) << "wider than a terminal: " << line;
