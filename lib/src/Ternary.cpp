@@ -6,6 +6,7 @@
 #include "lib/src/Big.h"
 #include "lib/src/Digits.h"
 #include "lib/src/Mpz.h"
+#include "lib/src/Powers.h"
 
 namespace morvane {
 inline namespace v1 {
@@ -248,8 +249,7 @@ Ternary& Ternary::operator>>=(std::size_t trits) {
     if (static_cast<double>(trits) * kLog2Of3 > static_cast<double>(BitLength()) + 2)
         return *this = 0;
     if (!big_ && trits < 40) {
-        Int128 power = 1;
-        for (std::size_t i = 0; i < trits; ++i) power *= 3;
+        const Int128 power = detail::SmallPower(trits);
         const Int128 shifted = static_cast<Int128>(small_) + (power - 1) / 2;
         Int128 q = shifted / power;
         if (shifted % power != 0 && shifted < 0) --q;

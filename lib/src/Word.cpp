@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "lib/src/Powers.h"
 #include "morvane/logic.hpp"
 
 namespace morvane {
@@ -19,11 +20,8 @@ __extension__ using Int128 = __int128;
 
 constexpr std::size_t kMostTrits = 40;
 
-constexpr Int128 PowerOfThree(int n) {
-    Int128 power = 1;
-    for (int i = 0; i < n; ++i) power *= 3;
-    return power;
-}
+// 3^n for n <= kMostTrits, from the library's table.
+constexpr Int128 PowerOfThree(int n) { return SmallPower(static_cast<std::size_t>(n)); }
 
 Int128 FloorDivide(Int128 a, Int128 b) {
     Int128 q = a / b;
