@@ -357,18 +357,19 @@ bool RecordWriter::EndCalculation(const std::optional<Ternary>& value) {
     if (format_ == Format::Human && !value && anySteps_) first_ = false;
     if (format_ != Format::Json) return true;
     buffer += ']';
+    const std::string decimal = value ? value->Decimal() : std::string();
     // An entry of several expressions lists each one's value, the last the entry's.
     if (!values_.empty()) {
         buffer += ", \"values\": [";
         buffer += values_;
-        if (value) buffer += ", \"" + value->Decimal() + '"';
+        if (value) buffer += ", \"" + decimal + '"';
         buffer += ']';
         values_.clear();
     }
     buffer += ", \"value\": ";
     if (value) {
         buffer += '"';
-        buffer += value->Decimal();
+        buffer += decimal;
         buffer += '"';
     } else {
         buffer += "null";
