@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import { $eval, browserName, click, closeError, focus, nativeWindow, readWindow, servedPage,
-         solve } from './harness.mjs';
+         solve, waitFor } from './harness.mjs';
 
 const f = servedPage();
 
@@ -177,6 +177,9 @@ test('the focus starts in the entry and Tab goes round as in the window, at any 
     await f.page.setViewport({ width, height: 700 });
     await f.page.reload();
     await f.page.waitForSelector('html[data-ready="true"]');
+    // The browser applies autofocus at its next rendering, which a loaded machine may hold back
+    // past the module's ready mark: wait for the focus to leave the body, then see where it is.
+    await waitFor(f.page, () => document.activeElement !== document.body);
     const order = [await f.page.evaluate(() => document.activeElement.id)];
     for (let i = 0; i < 4; ++i) {
       await f.page.keyboard.press('Tab');
